@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian machine lacks to build, test and benchmark the library.
+set -euo pipefail
+packages=(
+    cmake make g++ pkg-config
+    libexpat1-dev            # the XML tokeniser under the RDF/XML reader
+    libgtest-dev libgmock-dev
+    libbenchmark-dev
+    libcli11-dev nlohmann-json3-dev  # command-line tool
+    clang libclang-rt-14-dev # libFuzzer builds of the fuzz targets
+    raptor2-utils            # independent RDF parser used by the tests
+    libimage-exiftool-perl   # independent XMP reader and writer used by the tests
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+SUDO=
+if [ "$(id -u)" != 0 ]; then
+    SUDO=sudo
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

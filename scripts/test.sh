@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the library and runs the whole suite twice: a release build (warnings are errors,
+# benchmarks run one short pass), then a debug build under AddressSanitizer and
+# UndefinedBehaviorSanitizer that halts on the first report.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+build_and_test() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -DORVTEMPORALXMP_WERROR=ON "$@"
+    cmake --build "$dir" --parallel "$jobs"
+    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+}
+
+build_and_test build/release -DCMAKE_BUILD_TYPE=Release
+
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+build_and_test build/sanitize -DCMAKE_BUILD_TYPE=Debug -DORVTEMPORALXMP_SANITIZE=ON \
+    -DORVTEMPORALXMP_BUILD_BENCHMARKS=OFF

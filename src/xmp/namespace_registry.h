@@ -1,0 +1,22 @@
+// The namespace registry: one URI <-> prefix table for the whole XMP layer.
+//
+// The standard namespaces are registered under their usual prefixes when the table is first
+// used. Prefixes are stored and answered without the trailing ':'.
+#ifndef ORVTEMPORALXMP_XMP_NAMESPACE_REGISTRY_H
+#define ORVTEMPORALXMP_XMP_NAMESPACE_REGISTRY_H
+
+#include <string>
+#include <string_view>
+
+namespace orvtemporalxmp::detail {
+
+// Registers `uri`; answers the prefix in use for it. A URI registered before keeps its
+// prefix. A suggested prefix taken by another URI, or one that is not a valid XML name, is
+// replaced by a unique one.
+std::string RegisterNamespaceURI(std::string_view uri, std::string_view suggestedPrefix);
+bool PrefixForURI(std::string_view uri, std::string* prefix);
+bool URIForPrefix(std::string_view prefix, std::string* uri);
+
+} // namespace orvtemporalxmp::detail
+
+#endif // ORVTEMPORALXMP_XMP_NAMESPACE_REGISTRY_H

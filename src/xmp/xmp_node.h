@@ -1,0 +1,59 @@
+// The property tree behind a metadata object, shared between objects by copy on write.
+//
+//   MetaObject.root ── children: top-level properties, in the order they were created
+//        XmpNode ── value            (simple property)
+//                ── children         (struct fields in order, or array items)
+//                ── qualifiers       (xml:lang first when present)
+//
+// Clone and CopySubtree share nodes instead of copying them. A node that more than one owner
+// holds (use_count() > 1) is never changed in place: a writer calls MakeWritable on the slot
+// that holds it, from the root down to the node it changes, and MakeWritable replaces a
+// shared node by a private shallow copy whose children and qualifiers are still shared. So a
+// copy costs nothing until it is written, and a write copies only the nodes on its path.
+#ifndef ORVTEMPORALXMP_XMP_XMP_NODE_H
+#define ORVTEMPORALXMP_XMP_XMP_NODE_H
+
+#include <orvtemporalxmp/xmp_meta.h>
+#include <orvtemporalxmp/xmp_types.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvtemporalxmp::detail {
+
+struct XmpNode;
+using XmpNodePtr = std::shared_ptr<XmpNode>;
+
+// Name of every array item node.
+constexpr const char* kArrayItemName = "[]";
+
+struct XmpNode {
+    std::string nsURI;          // namespace of the name; empty for array items
+    std::string name;           // qualified "prefix:local"; kArrayItemName for array items
+    std::string value;          // simple values only
+    XMP_OptionBits options = 0; // kXMP_Prop... bits
+    std::vector<XmpNodePtr> children;
+    std::vector<XmpNodePtr> qualifiers;
+};
+
+// Makes the node in `slot` safe to change: when it is shared, replaces it by a shallow copy.
+XmpNode& MakeWritable(XmpNodePtr& slot);
+
+// The local part of a node's qualified name ("prefix:local" gives "local").
+std::string_view LocalNameOf(const XmpNode& node);
+
+struct MetaObject {
+    XmpNodePtr root = std::make_shared<XmpNode>();
+};
+
+// Reaches the object behind a handle, for the layer's own code.
+struct MetaAccess {
+    static MetaObject& Object(SXMPMeta& meta) { return *meta.m_object; }
+    static const MetaObject& Object(const SXMPMeta& meta) { return *meta.m_object; }
+};
+
+} // namespace orvtemporalxmp::detail
+
+#endif // ORVTEMPORALXMP_XMP_XMP_NODE_H
