@@ -1,0 +1,167 @@
+#include "collector/collector_mapping.h"
+
+#include <algorithm>
+
+namespace orvtemporalxmp::detail {
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (CheckedAdd(a, b, &sum)) {
+        return sum;
+    }
+    // Only operands of one sign overflow, and they overflow towards that sign.
+    return b > 0 ? kInt64Max : kInt64Min;
+}
+
+std::int64_t SaturatingSub(std::int64_t a, std::int64_t b) {
+    std::int64_t difference = 0;
+    if (!__builtin_sub_overflow(a, b, &difference)) {
+        return difference;
+    }
+    return b < 0 ? kInt64Max : kInt64Min;
+}
+
+std::int64_t SaturatingNeg(std::int64_t a) {
+    return a == kInt64Min ? kInt64Max : -a;
+}
+
+namespace {
+
+// The end of a span given by its start and length, or TIME_UNSPECIFIED when the length is
+// open or the end would pass the open end.
+std::int64_t EndOf(std::int64_t start, std::int64_t duration) {
+    if (duration == TIME_UNSPECIFIED || (duration > 0 && start >= TIME_UNSPECIFIED - duration)) {
+        return TIME_UNSPECIFIED;
+    }
+    return SaturatingAdd(start, duration);
+}
+
+// Clamps into the document span, then into the window, in that order: when the two do not
+// overlap the window wins, which only matters for document reports (markers outside either
+// span are not reported).
+std::int64_t Clamp(std::int64_t x, const PassSpans& spans) {
+    return std::min(
+        std::min(std::max(std::max(x, spans.document.lo), spans.window.lo), spans.document.hi),
+        spans.window.hi);
+}
+
+} // namespace
+
+PassValues TopPass(std::int64_t startTicks, std::int64_t durationTicks) {
+    return PassValues{startTicks, startTicks, durationTicks, 1.0, startTicks, durationTicks};
+}
+
+PassSpans ComputePassSpans(const PassValues& pass) {
+    PassSpans spans{};
+    if (pass.sourceStart != TIME_UNSPECIFIED &&
+        EndOf(pass.sourceStart, pass.sourceDuration) != TIME_UNSPECIFIED) {
+        spans.documentEnd = MapTicks(SaturatingAdd(pass.sourceStart, pass.sourceDuration),
+                                     pass.sourceStart, pass.destinationStart, pass.scale);
+        spans.mappedDuration = SaturatingSub(spans.documentEnd, pass.destinationStart);
+    } else {
+        spans.documentEnd = TIME_UNSPECIFIED;
+        spans.mappedDuration = TIME_UNSPECIFIED;
+    }
+    spans.document = SpanOf(pass.destinationStart, spans.documentEnd);
+    spans.windowEnd = EndOf(pass.windowStart, pass.windowDuration);
+    spans.window = SpanOf(pass.windowStart, spans.windowEnd);
+    return spans;
+}
+
+MarkerPlacement PlaceMarker(const PassValues& pass, const PassSpans& spans, std::int64_t startTicks,
+                            std::int64_t durationTicks, bool normalizeReversed) {
+    // A marker whose end would pass the open end ("maximum" from a start after 0) ends there.
+    const std::int64_t endTicks = SaturatingAdd(startTicks, durationTicks);
+    const std::int64_t mappedStart =
+        MapTicks(startTicks, pass.sourceStart, pass.destinationStart, pass.scale);
+    const std::int64_t mappedEnd =
+        MapTicks(endTicks, pass.sourceStart, pass.destinationStart, pass.scale);
+
+    const TickSpan span = SpanOf(mappedStart, mappedEnd);
+    MarkerPlacement placement{};
+    placement.reported = Overlaps(span, spans.document) && Overlaps(span, spans.window);
+
+    const std::int64_t clippedStart = Clamp(mappedStart, spans);
+    const std::int64_t clippedEnd = Clamp(mappedEnd, spans);
+    placement.start = mappedStart;
+    placement.duration = SaturatingSub(mappedEnd, mappedStart);
+    placement.clippedStart = clippedStart;
+    placement.clippedDuration = SaturatingSub(clippedEnd, clippedStart);
+    placement.reversed = false;
+    if (normalizeReversed && placement.duration < 0) {
+        placement.start = mappedEnd;
+        placement.duration = SaturatingSub(mappedStart, mappedEnd);
+        placement.clippedStart = clippedEnd;
+        placement.clippedDuration = SaturatingSub(clippedStart, clippedEnd);
+        placement.reversed = true;
+    }
+    return placement;
+}
+
+DocumentReportSpan BaseDocumentReportSpan(const PassValues& pass, const PassSpans& spans) {
+    return DocumentReportSpan{pass.destinationStart, spans.mappedDuration, false};
+}
+
+DocumentReportSpan ComponentReportSpan(const PassValues& pass, const PassSpans& spans,
+                                       bool normalizeReversed) {
+    // A NaN scale (an infinite ratio met with a zero one further up) is not below 0, so such
+    // a document is reported "linear".
+    const bool reversed = pass.scale < 0;
+    if (normalizeReversed && reversed) {
+        return DocumentReportSpan{SaturatingAdd(pass.destinationStart, spans.mappedDuration),
+                                  SaturatingNeg(spans.mappedDuration), true};
+    }
+    return DocumentReportSpan{pass.destinationStart, spans.mappedDuration, reversed};
+}
+
+NestedPass DeriveNestedPass(const PassValues& current, const PassSpans& currentSpans,
+                            const IngredientPlacement& placement) {
+    std::int64_t fromStart = placement.fromStart;
+    std::int64_t fromDuration = placement.fromDuration;
+    std::int64_t toStart = placement.toStart;
+    std::int64_t toDuration = placement.toDuration;
+
+    if (placement.reversedMapping) {
+        if (fromDuration != TIME_UNSPECIFIED) {
+            fromStart = SaturatingAdd(fromStart, fromDuration);
+            fromDuration = SaturatingNeg(fromDuration);
+        } else if (toDuration != TIME_UNSPECIFIED) {
+            toStart = SaturatingAdd(toStart, toDuration);
+            toDuration = SaturatingNeg(toDuration);
+        }
+    }
+    if (toDuration == TIME_UNSPECIFIED) {
+        toDuration = fromDuration;
+    }
+    if (fromDuration == TIME_UNSPECIFIED) {
+        fromDuration = toDuration;
+    }
+
+    // fromDuration is 0 only with a different toDuration here: the quotient is then +-infinity
+    // (NaN cannot arise, 0/0 being the equal case), which MapTicks handles.
+    const double ratio = (toDuration == TIME_UNSPECIFIED || toDuration == fromDuration)
+                             ? 1.0
+                             : static_cast<double>(toDuration) / static_cast<double>(fromDuration);
+
+    const std::int64_t nestedStart =
+        MapTicks(toStart, current.sourceStart, current.destinationStart, current.scale);
+    const double nestedScale = current.scale * ratio;
+    std::int64_t nestedEnd = TIME_UNSPECIFIED;
+    if (fromStart != TIME_UNSPECIFIED && EndOf(fromStart, fromDuration) != TIME_UNSPECIFIED) {
+        nestedEnd =
+            MapTicks(SaturatingAdd(fromStart, fromDuration), fromStart, nestedStart, nestedScale);
+    }
+
+    NestedPass nested{};
+    nested.visit = Overlaps(SpanOf(nestedStart, nestedEnd), currentSpans.document);
+
+    // The nested window is the part of the current one that the nested document can reach;
+    // it may come out reversed (negative) when the two do not meet.
+    const std::int64_t windowStart = std::max(current.windowStart, nestedStart);
+    const std::int64_t windowEnd = std::min(nestedEnd, currentSpans.windowEnd);
+    nested.pass = PassValues{nestedStart, fromStart,   fromDuration,
+                             nestedScale, windowStart, SaturatingSub(windowEnd, windowStart)};
+    return nested;
+}
+
+} // namespace orvtemporalxmp::detail
