@@ -1,0 +1,266 @@
+#include "collector/collector_mapping.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace orvtemporalxmp::detail {
+namespace {
+
+constexpr std::int64_t U = TIME_UNSPECIFIED;
+constexpr std::int64_t kMin = kInt64Min;
+
+constexpr std::int64_t Sec(std::int64_t seconds) {
+    return seconds * kTicksPerSecond;
+}
+
+TEST(CollectorMapping, SaturatingArithmeticStopsAtTheRangeEnds) {
+    struct Case {
+        std::int64_t got;
+        std::int64_t expected;
+        const char* note;
+    };
+    const Case cases[] = {
+        {SaturatingAdd(1, 2), 3, "plain sum"},
+        {SaturatingAdd(U, 1), U, "past the open end"},
+        {SaturatingAdd(5, U), U, "maximum after a start"},
+        {SaturatingAdd(kMin, -1), kMin, "below the range"},
+        {SaturatingSub(3, 5), -2, "plain difference"},
+        {SaturatingSub(U, -5), U, "open end minus a negative start"},
+        {SaturatingSub(0, kMin), U, "negating the minimum"},
+        {SaturatingSub(kMin, 1), kMin, "below the range"},
+        {SaturatingNeg(5), -5, "plain negation"},
+        {SaturatingNeg(kMin), U, "the minimum has no negation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(c.got, c.expected);
+    }
+}
+
+TEST(CollectorMapping, PassSpansOfTheRequest) {
+    struct Case {
+        std::int64_t start;
+        std::int64_t duration;
+        std::int64_t mappedDuration;
+        TickSpan document;
+        TickSpan window;
+        const char* note;
+    };
+    const Case cases[] = {
+        {0, Sec(10), Sec(10), {0, Sec(10)}, {0, Sec(10)}, "plain"},
+        {Sec(3), 0, 0, {Sec(3), Sec(3) + 1}, {Sec(3), Sec(3) + 1}, "an instant covers one tick"},
+        {0, U, U, {0, U}, {0, U}, "open-ended"},
+        {Sec(100), -Sec(10), -Sec(10), {Sec(90), Sec(100)}, {Sec(90), Sec(100)}, "backwards"},
+        {U - 5, 10, U, {U - 5, U}, {U - 5, U}, "an end past the open end is open"},
+        {kMin + 5, -10, -5, {kMin, kMin + 5}, {kMin, kMin + 5}, "an end below the range stops"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const PassSpans spans = ComputePassSpans(TopPass(c.start, c.duration));
+        EXPECT_EQ(spans.mappedDuration, c.mappedDuration);
+        EXPECT_EQ(spans.document.lo, c.document.lo);
+        EXPECT_EQ(spans.document.hi, c.document.hi);
+        EXPECT_EQ(spans.window.lo, c.window.lo);
+        EXPECT_EQ(spans.window.hi, c.window.hi);
+    }
+}
+
+struct MarkerCase {
+    std::int64_t markerStart;
+    std::int64_t markerDuration;
+    bool reported;
+    std::int64_t start;
+    std::int64_t duration;
+    std::int64_t clippedStart;
+    std::int64_t clippedDuration;
+    const char* note;
+};
+
+void ExpectPlacement(const PassValues& pass, const MarkerCase& c, bool normalizeReversed,
+                     bool reversed = false) {
+    SCOPED_TRACE(c.note);
+    const MarkerPlacement got = PlaceMarker(pass, ComputePassSpans(pass), c.markerStart,
+                                            c.markerDuration, normalizeReversed);
+    ASSERT_EQ(got.reported, c.reported);
+    if (!c.reported) {
+        return;
+    }
+    EXPECT_EQ(got.start, c.start);
+    EXPECT_EQ(got.duration, c.duration);
+    EXPECT_EQ(got.clippedStart, c.clippedStart);
+    EXPECT_EQ(got.clippedDuration, c.clippedDuration);
+    EXPECT_EQ(got.reversed, reversed);
+}
+
+TEST(CollectorMapping, MarkersAgainstTheRequestedWindow) {
+    struct Window {
+        std::int64_t start;
+        std::int64_t duration;
+        MarkerCase marker;
+    };
+    const Window cases[] = {
+        // Request 0 for 10 s.
+        {0, Sec(10), {0, 0, true, 0, 0, 0, 0, "point at the start"}},
+        {0, Sec(10), {Sec(10), 0, false, 0, 0, 0, 0, "point at the end"}},
+        {0, Sec(10), {-Sec(5), Sec(5), false, 0, 0, 0, 0, "ends where the window starts"}},
+        {0, Sec(10), {-Sec(5), Sec(10), true, -Sec(5), Sec(10), 0, Sec(5), "straddles the start"}},
+        {0, Sec(10), {Sec(8), Sec(4), true, Sec(8), Sec(4), Sec(8), Sec(2), "straddles the end"}},
+        // An instant at 3 s.
+        {Sec(3), 0, {Sec(2), Sec(2), true, Sec(2), Sec(2), Sec(3), 1, "covers the instant"}},
+        {Sec(3), 0, {Sec(3), 0, true, Sec(3), 0, Sec(3), 0, "point at the instant"}},
+        // Open-ended from 0.
+        {0, U, {0, U, true, 0, U, 0, U, "open marker from 0"}},
+        {0, U, {Sec(5), U, true, Sec(5), U - Sec(5), Sec(5), U - Sec(5), "open marker from 5 s"}},
+        {0, U, {U - 1, 0, true, U - 1, 0, U - 1, 0, "point in the last tick"}},
+        {0, U, {U, 0, false, 0, 0, 0, 0, "point at the open end covers nothing"}},
+        // 100 s back by 10 s.
+        {Sec(100), -Sec(10), {Sec(95), Sec(1), true, Sec(95), Sec(1), Sec(95), Sec(1), "inside"}},
+        {Sec(100), -Sec(10), {Sec(100), 0, false, 0, 0, 0, 0, "at the exclusive end"}},
+    };
+    for (const Window& c : cases) {
+        ExpectPlacement(TopPass(c.start, c.duration), c.marker, false);
+    }
+}
+
+// The ingredient of the worked examples: from 10 s for 20 s, placed at 100 s for 40 s, in a
+// top document requested from 0 for ever.
+IngredientPlacement WorkedExample(bool reversed) {
+    return IngredientPlacement{Sec(10), Sec(20), Sec(100), Sec(40), reversed};
+}
+
+TEST(CollectorMapping, NestedPassThroughAnIngredient) {
+    struct Case {
+        IngredientPlacement placement;
+        bool visit;
+        PassValues pass;
+        const char* note;
+    };
+    const Case cases[] = {
+        {WorkedExample(false),
+         true,
+         {Sec(100), Sec(10), Sec(20), 2.0, Sec(100), Sec(40)},
+         "linear: twice as fast"},
+        {WorkedExample(true),
+         true,
+         {Sec(100), Sec(30), -Sec(20), -2.0, Sec(100), Sec(40)},
+         "reversed: the from-part turns round"},
+        {{Sec(10), U, Sec(100), U, false},
+         true,
+         {Sec(100), Sec(10), U, 1.0, Sec(100), U - Sec(100)},
+         "no durations: unscaled and open"},
+        {{Sec(10), U, Sec(100), Sec(40), true},
+         true,
+         {Sec(140), Sec(10), -Sec(40), 1.0, Sec(140), -Sec(40)},
+         "reversed with an open from-part: the to-part turns round"},
+        {{Sec(10), Sec(20), Sec(100), U, false},
+         true,
+         {Sec(100), Sec(10), Sec(20), 1.0, Sec(100), Sec(20)},
+         "open to-part takes the from duration"},
+        {{0, Sec(10), -Sec(50), Sec(10), false},
+         false,
+         {-Sec(50), 0, Sec(10), 1.0, 0, -Sec(40)},
+         "placed before the document"},
+        {{U - 5, 10, Sec(100), 10, false},
+         true,
+         {Sec(100), U - 5, 10, 1.0, Sec(100), U - Sec(100)},
+         "a from end past the open end leaves the nested end open"},
+    };
+    const PassValues top = TopPass(0, U);
+    const PassSpans topSpans = ComputePassSpans(top);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const NestedPass got = DeriveNestedPass(top, topSpans, c.placement);
+        EXPECT_EQ(got.visit, c.visit);
+        EXPECT_EQ(got.pass.destinationStart, c.pass.destinationStart);
+        EXPECT_EQ(got.pass.sourceStart, c.pass.sourceStart);
+        EXPECT_EQ(got.pass.sourceDuration, c.pass.sourceDuration);
+        EXPECT_EQ(got.pass.scale, c.pass.scale);
+        EXPECT_EQ(got.pass.windowStart, c.pass.windowStart);
+        EXPECT_EQ(got.pass.windowDuration, c.pass.windowDuration);
+    }
+}
+
+TEST(CollectorMapping, MarkersAndReportsOfTheWorkedExample) {
+    const PassValues top = TopPass(0, U);
+    const PassSpans topSpans = ComputePassSpans(top);
+    const PassValues linear = DeriveNestedPass(top, topSpans, WorkedExample(false)).pass;
+    const PassValues reversed = DeriveNestedPass(top, topSpans, WorkedExample(true)).pass;
+    const MarkerCase marker15{Sec(15), Sec(1), true, Sec(110), Sec(2), Sec(110), Sec(2), "linear"};
+    ExpectPlacement(linear, marker15, false);
+    ExpectPlacement(linear, marker15, true);
+    ExpectPlacement(
+        reversed, {Sec(15), Sec(1), true, Sec(130), -Sec(2), Sec(130), -Sec(2), "reversed"}, false);
+    ExpectPlacement(reversed,
+                    {Sec(15), Sec(1), true, Sec(128), Sec(2), Sec(128), Sec(2), "normalised"}, true,
+                    true);
+
+    struct Case {
+        DocumentReportSpan got;
+        DocumentReportSpan expected;
+        const char* note;
+    };
+    const Case reports[] = {
+        {BaseDocumentReportSpan(top, topSpans), {0, U, false}, "base document"},
+        {ComponentReportSpan(linear, ComputePassSpans(linear), true),
+         {Sec(100), Sec(40), false},
+         "linear, normalising changes nothing"},
+        {ComponentReportSpan(reversed, ComputePassSpans(reversed), false),
+         {Sec(100), Sec(40), true},
+         "reversed"},
+        {ComponentReportSpan(reversed, ComputePassSpans(reversed), true),
+         {Sec(140), -Sec(40), true},
+         "reversed, normalised"},
+    };
+    for (const Case& c : reports) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(c.got.clippedStart, c.expected.clippedStart);
+        EXPECT_EQ(c.got.clippedDuration, c.expected.clippedDuration);
+        EXPECT_EQ(c.got.reversed, c.expected.reversed);
+    }
+}
+
+TEST(CollectorMapping, DocumentAfterTheWindowIsVisitedButShowsNoMarkers) {
+    const PassValues top = TopPass(0, Sec(10));
+    const NestedPass parent =
+        DeriveNestedPass(top, ComputePassSpans(top), {0, Sec(100), 0, Sec(100), false});
+    ASSERT_TRUE(parent.visit);
+    const PassSpans parentSpans = ComputePassSpans(parent.pass);
+    const NestedPass child =
+        DeriveNestedPass(parent.pass, parentSpans, {0, Sec(10), Sec(50), Sec(10), false});
+    EXPECT_TRUE(child.visit);
+    EXPECT_EQ(child.pass.windowStart, Sec(50));
+    EXPECT_EQ(child.pass.windowDuration, -Sec(40));
+    ExpectPlacement(child.pass, {Sec(2), Sec(1), false, 0, 0, 0, 0, "inside its own span"}, false);
+}
+
+TEST(CollectorMapping, ZeroLengthFromPartCoversOneTick) {
+    // The scale is infinite: the nested document lands on the single tick at its destination
+    // and only what lies at its from start can be seen there.
+    const PassValues top = TopPass(0, U);
+    const PassSpans topSpans = ComputePassSpans(top);
+    const NestedPass nested =
+        DeriveNestedPass(top, topSpans, {Sec(10), 0, Sec(100), Sec(40), false});
+    ASSERT_TRUE(nested.visit);
+    EXPECT_TRUE(std::isinf(nested.pass.scale));
+    const PassSpans spans = ComputePassSpans(nested.pass);
+    EXPECT_EQ(spans.mappedDuration, 0);
+    EXPECT_EQ(spans.document.lo, Sec(100));
+    EXPECT_EQ(spans.document.hi, Sec(100) + 1);
+    ExpectPlacement(nested.pass, {Sec(10), 0, true, Sec(100), 0, Sec(100), 0, "at the from start"},
+                    false);
+    ExpectPlacement(nested.pass, {Sec(11), Sec(1), false, 0, 0, 0, 0, "after it"}, false);
+
+    // One level further down the infinite scale meets a zero ratio (a to-part of length 0):
+    // the product is NaN, which is not reversed and maps every offset to 0.
+    const NestedPass squashed =
+        DeriveNestedPass(nested.pass, spans, {0, Sec(5), Sec(10), 0, false});
+    EXPECT_TRUE(std::isnan(squashed.pass.scale));
+    const PassSpans squashedSpans = ComputePassSpans(squashed.pass);
+    EXPECT_FALSE(ComponentReportSpan(squashed.pass, squashedSpans, true).reversed);
+    EXPECT_EQ(squashedSpans.mappedDuration, 0);
+}
+
+} // namespace
+} // namespace orvtemporalxmp::detail
