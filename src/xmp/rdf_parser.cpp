@@ -1,0 +1,230 @@
+#include "xmp/rdf_parser.h"
+
+#include "xmp/rdf_parser_builder.h"
+#include "xmp/rdf_parser_names.h"
+
+#include <orvtemporalxmp/xmp_types.h>
+
+#include <climits>
+#include <expat.h>
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvtemporalxmp::detail {
+
+namespace {
+
+// expat salts its hash tables from the system's random source unless told otherwise. A fixed
+// salt makes every parse of the same bytes take the same path, which the fuzz targets and the
+// benchmarks rely on; hash flooding is bounded by the input cap.
+constexpr unsigned long kFixedHashSalt = 0x6f727678UL;
+
+// XML_Parse takes an int length; larger pieces are fed in slices of this size.
+constexpr std::size_t kMaxSliceBytes = std::size_t{1} << 30;
+
+constexpr const char* kErrCreate = "The XML parser could not be created";
+constexpr const char* kErrDoctype = "DOCTYPE declarations are not allowed in XMP";
+constexpr const char* kErrEntity = "Entity declarations are not allowed in XMP";
+constexpr const char* kErrTooDeep = "Elements are nested deeper than the limit of ";
+constexpr const char* kErrTooLarge = "The XMP input is larger than the limit of ";
+constexpr const char* kErrNoMemory = "Out of memory while reading XMP";
+constexpr const char* kErrFinished = "The XMP reader was already finished";
+
+struct ParserDeleter {
+    void operator()(XML_ParserStruct* parser) const { XML_ParserFree(parser); }
+};
+
+bool IsXmlWhitespace(const char* bytes, std::size_t length) {
+    return std::all_of(bytes, bytes + length,
+                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+} // namespace
+
+struct RdfParser::State {
+    explicit State(const RdfParseLimits& parseLimits) : limits(parseLimits) {}
+
+    RdfParseLimits limits;
+    std::unique_ptr<XML_ParserStruct, ParserDeleter> parser;
+    RdfTreeBuilder builder;
+    std::vector<XmlAttribute> attributes; // reused by every start tag
+    std::optional<XMP_Error> error;
+    std::size_t bytesFed = 0;
+    bool sawContent = false;
+    bool finished = false;
+
+    // Notes the first failure with the position expat is at and stops the parser. Handlers
+    // never let an exception pass into expat, which is C and cannot unwind.
+    void Fail(int id, std::string message) {
+        if (error) {
+            return;
+        }
+        error.emplace(id, Located(std::move(message)));
+        XML_StopParser(parser.get(), XML_FALSE);
+    }
+
+    // Expat counts lines from 1 and columns from 0; both are given from 1, as editors do.
+    std::string Located(std::string message) const {
+        message.append(" (line ")
+            .append(std::to_string(XML_GetCurrentLineNumber(parser.get())))
+            .append(", column ")
+            .append(std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1))
+            .append(1, ')');
+        return message;
+    }
+
+    template <typename Step> void Guarded(Step&& step) {
+        if (error) {
+            return; // expat may still report events queued before it stopped
+        }
+        try {
+            step();
+        } catch (const XMP_Error& failure) {
+            Fail(failure.GetID(), failure.GetErrMsg());
+        } catch (const std::bad_alloc&) {
+            Fail(kXMPErr_Unknown, kErrNoMemory);
+        } catch (const std::exception& failure) {
+            Fail(kXMPErr_InternalFailure, failure.what());
+        }
+    }
+
+    static void OnStart(void* user, const XML_Char* name, const XML_Char** atts) {
+        auto* state = static_cast<State*>(user);
+        state->Guarded([&] {
+            if (state->builder.Depth() >= state->limits.maxDepth) {
+                state->Fail(kXMPErr_BadXML,
+                            kErrTooDeep + std::to_string(state->limits.maxDepth) + " levels");
+                return;
+            }
+            state->attributes.clear();
+            for (const XML_Char** pair = atts; *pair != nullptr; pair += 2) {
+                state->attributes.push_back(XmlAttribute{SplitXmlName(pair[0]), pair[1]});
+            }
+            state->builder.StartElement(SplitXmlName(name), state->attributes.data(),
+                                        state->attributes.size());
+        });
+    }
+
+    static void OnEnd(void* user, const XML_Char* /*name*/) {
+        auto* state = static_cast<State*>(user);
+        state->Guarded([&] { state->builder.EndElement(); });
+    }
+
+    static void OnText(void* user, const XML_Char* text, int length) {
+        auto* state = static_cast<State*>(user);
+        state->Guarded(
+            [&] { state->builder.Text(std::string_view(text, static_cast<std::size_t>(length))); });
+    }
+
+    static void OnDoctype(void* user, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        static_cast<State*>(user)->Fail(kXMPErr_BadXML, kErrDoctype);
+    }
+
+    static void OnEntity(void* user, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                         const XML_Char*, const XML_Char*, const XML_Char*) {
+        static_cast<State*>(user)->Fail(kXMPErr_BadXML, kErrEntity);
+    }
+
+    // Throws the failure of the last expat call, if any.
+    void Check(XML_Status status) {
+        if (error) {
+            throw *error;
+        }
+        if (status == XML_STATUS_OK) {
+            return;
+        }
+        const XML_Error code = XML_GetErrorCode(parser.get());
+        if (code == XML_ERROR_NO_MEMORY) {
+            error.emplace(kXMPErr_Unknown, kErrNoMemory);
+            throw *error;
+        }
+        std::string message = "Malformed XML: ";
+        const XML_LChar* text = XML_ErrorString(code);
+        message.append(text != nullptr ? text : "unknown error");
+        error.emplace(kXMPErr_BadXML, Located(std::move(message)));
+        throw *error;
+    }
+};
+
+RdfParser::RdfParser(const RdfParseLimits& limits) : m_state(std::make_unique<State>(limits)) {
+    State& state = *m_state;
+    state.parser.reset(XML_ParserCreateNS(nullptr, kXmlNameSeparator));
+    if (!state.parser) {
+        throw XMP_Error(kXMPErr_Unknown, kErrCreate);
+    }
+    XML_Parser parser = state.parser.get();
+    if (XML_SetHashSalt(parser, kFixedHashSalt) == 0 ||
+        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER) == 0) {
+        throw XMP_Error(kXMPErr_Unknown, kErrCreate);
+    }
+    XML_SetReturnNSTriplet(parser, XML_TRUE);
+    XML_SetUserData(parser, &state);
+    XML_SetElementHandler(parser, &State::OnStart, &State::OnEnd);
+    XML_SetCharacterDataHandler(parser, &State::OnText);
+    XML_SetStartDoctypeDeclHandler(parser, &State::OnDoctype);
+    XML_SetEntityDeclHandler(parser, &State::OnEntity);
+    // No external entity handler is installed, so expat never opens anything by itself.
+}
+
+RdfParser::~RdfParser() = default;
+
+void RdfParser::Feed(const char* bytes, std::size_t length) {
+    State& state = *m_state;
+    if (state.error) {
+        throw *state.error;
+    }
+    if (state.finished) {
+        throw XMP_Error(kXMPErr_BadObject, kErrFinished);
+    }
+    if (length == 0) {
+        return;
+    }
+    if (length > state.limits.maxInputBytes - state.bytesFed) {
+        state.error.emplace(kXMPErr_BadXML,
+                            kErrTooLarge + std::to_string(state.limits.maxInputBytes) + " bytes");
+        throw *state.error;
+    }
+    state.bytesFed += length;
+    state.sawContent = state.sawContent || !IsXmlWhitespace(bytes, length);
+    while (length > 0) {
+        const std::size_t slice = std::min(length, kMaxSliceBytes);
+        state.Check(XML_Parse(state.parser.get(), bytes, static_cast<int>(slice), XML_FALSE));
+        bytes += slice;
+        length -= slice;
+    }
+}
+
+XmpNodePtr RdfParser::Finish() {
+    State& state = *m_state;
+    if (state.error) {
+        throw *state.error;
+    }
+    if (state.finished) {
+        throw XMP_Error(kXMPErr_BadObject, kErrFinished);
+    }
+    state.finished = true;
+    if (!state.sawContent) {
+        return std::make_shared<XmpNode>();
+    }
+    state.Check(XML_Parse(state.parser.get(), nullptr, 0, XML_TRUE));
+    return state.builder.TakeTree();
+}
+
+XmpNodePtr ParseRdf(const char* bytes, std::size_t length, const RdfParseLimits& limits,
+                    std::size_t chunkBytes) {
+    RdfParser parser(limits);
+    if (chunkBytes == 0) {
+        chunkBytes = std::max<std::size_t>(length, 1);
+    }
+    for (std::size_t offset = 0; offset < length; offset += chunkBytes) {
+        parser.Feed(bytes + offset, std::min(chunkBytes, length - offset));
+    }
+    return parser.Finish();
+}
+
+} // namespace orvtemporalxmp::detail

@@ -1,0 +1,106 @@
+// Turns the element events of an RDF/XML document into an XMP property tree.
+//
+// The builder sees one element at a time, never the whole document, so it keeps a stack of
+// open elements. What an element means depends on where it stands:
+//
+//   x:xmpmeta ─ rdf:RDF ─ rdf:Description ─ property element ─ node element ─ ...
+//   (optional)            (one or more,       (a top-level       (rdf:Bag/Seq/Alt holding
+//                          all about one       property)          rdf:li items, or
+//                          resource)                              rdf:Description: a struct)
+//
+// A property element's form is fixed by its attributes when it starts (rdf:parseType, rdf:resource,
+// rdf:value, property attributes) or, failing those, by its content: text makes a simple value,
+// one node element makes an array or a struct, nothing makes an empty value. A struct that holds
+// an rdf:value field is a qualified value: when the struct closes, rdf:value becomes the node's
+// value and the other fields its qualifiers.
+//
+// Nodes are attached to their parent when their element starts, so every node has a stable
+// address while its element is open; the tree is only handed out once the document is complete.
+#ifndef ORVTEMPORALXMP_XMP_RDF_PARSER_BUILDER_H
+#define ORVTEMPORALXMP_XMP_RDF_PARSER_BUILDER_H
+
+#include "xmp/rdf_parser_names.h"
+#include "xmp/xmp_node.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace orvtemporalxmp::detail {
+
+struct XmlAttribute {
+    XmlName name;
+    std::string_view value;
+};
+
+class RdfTreeBuilder {
+public:
+    RdfTreeBuilder();
+
+    // Each throws XMP_Error kXMPErr_BadRDF for RDF/XML that does not follow the RDF grammar
+    // as XMP uses it, and kXMPErr_BadXMP for RDF that the XMP data model cannot hold
+    // (duplicate properties, several subjects). The message names the construct.
+    void StartElement(const XmlName& name, const XmlAttribute* attributes, std::size_t count);
+    void EndElement();
+    void Text(std::string_view text);
+
+    // Open elements: the nesting depth of the document at this point.
+    std::size_t Depth() const { return m_depth; }
+
+    // The finished tree. Call once, after the last element has ended.
+    XmpNodePtr TakeTree();
+
+private:
+    enum class FrameKind : std::uint8_t {
+        Wrapper,        // x:xmpmeta
+        Rdf,            // rdf:RDF
+        TopDescription, // rdf:Description directly in rdf:RDF: children are top-level properties
+        Property,       // a property element or an rdf:li item
+        StructNode,     // rdf:Description or parseType="Resource": children are fields of `node`
+        ArrayNode,      // rdf:Bag, rdf:Seq or rdf:Alt: children are items of `node`
+    };
+    enum class Content : std::uint8_t {
+        Open,        // text so far (kept in the node's value); may still turn into a node element
+        NodeElement, // holds its one node element; only whitespace may follow
+        MustBeEmpty, // fully given by its attributes
+    };
+    struct Frame {
+        FrameKind kind = FrameKind::Wrapper;
+        Content content = Content::Open;
+        XmpNode* node = nullptr;
+        // Names of the fields of `node`, built once a struct has grown too wide to scan for
+        // duplicates.
+        std::unique_ptr<std::unordered_set<std::string>> fieldNames;
+    };
+
+    Frame& Push(FrameKind kind, XmpNode* node);
+    void StartInRdf(const XmlName& name, const XmlAttribute* attributes, std::size_t count);
+    void StartProperty(Frame& parent, const XmlName& name, const XmlAttribute* attributes,
+                       std::size_t count);
+    void StartNodeElement(Frame& parent, const XmlName& name, const XmlAttribute* attributes,
+                          std::size_t count);
+    XmpNode& AddField(Frame& container, const XmlName& name);
+    void ReadDescriptionAttributes(Frame& container, const XmlAttribute* attributes,
+                                   std::size_t count, bool topLevel);
+    void FinishStruct(XmpNode& node);
+
+    NamespacePrefixCache m_names;
+    XmpNodePtr m_root;
+    // m_frames[0 .. m_depth) are the open elements. A deque, so that a frame's address stays
+    // valid while deeper frames are pushed; frames are reused to keep their allocations.
+    std::deque<Frame> m_frames;
+    std::size_t m_depth = 0;
+    std::unordered_set<std::string> m_topLevelNames;
+    std::string m_about;
+    bool m_sawDescription = false;
+    bool m_sawRdf = false;
+};
+
+} // namespace orvtemporalxmp::detail
+
+#endif // ORVTEMPORALXMP_XMP_RDF_PARSER_BUILDER_H

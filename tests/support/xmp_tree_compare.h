@@ -1,0 +1,36 @@
+// Tree dumps and tree equality for tests of the XMP layer.
+//
+// A dump is one line per node, children indented by two spaces, qualifiers before children
+// and marked with '?':
+//   dc:title {Array Ordered Alt AltText}
+//     [] {HasQual HasLang} = "Hello"
+//       ?xml:lang {IsQual} = "en"
+// Values are quoted with C escapes for '"', '\\' and control characters. Two trees are equal
+// when their dumps with namespace URIs are equal: names, URIs, values, option bits, qualifiers
+// and the order of everything.
+#ifndef ORVTEMPORALXMP_TESTS_SUPPORT_XMP_TREE_COMPARE_H
+#define ORVTEMPORALXMP_TESTS_SUPPORT_XMP_TREE_COMPARE_H
+
+#include "xmp/xmp_node.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orvtemporalxmp::test {
+
+// The dump of the root's children (the root itself is not shown). With `withURIs`, each named
+// node's line ends with its namespace URI in angle brackets.
+std::string DumpXmpTree(const detail::XmpNode& root, bool withURIs = false);
+
+// Names the option bits of a node as the dump does ("Struct HasQual"; unknown bits in hex).
+std::string DescribeOptions(XMP_OptionBits options);
+
+// Success when both trees are equal; otherwise the first line where their dumps differ, with
+// both dumps around it.
+::testing::AssertionResult SameXmpTree(const detail::XmpNode& expected,
+                                       const detail::XmpNode& actual);
+
+} // namespace orvtemporalxmp::test
+
+#endif // ORVTEMPORALXMP_TESTS_SUPPORT_XMP_TREE_COMPARE_H
