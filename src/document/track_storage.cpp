@@ -1,0 +1,175 @@
+// The document's track list and its xmpDM:Tracks layout:
+//
+//   xmpDM:Tracks            rdf:Bag, one struct per track, in track-list order
+//     xmpDM:trackName       only when not empty
+//     xmpDM:trackType       only when not empty
+//     xmpDM:frameRate       always, e.g. "f24" or "f30000s1001"
+//     xmpDM:markers         only when the track has markers; written and read in bulk
+#include "document/marker_array.h"
+
+#include <orvtemporalxmp/doc_ops_temporal.h>
+#include <orvtemporalxmp/xmp_namespaces.h>
+
+#include <string>
+#include <vector>
+
+namespace orvtemporalxmp {
+
+namespace {
+
+constexpr const char* kTracks = "Tracks";
+constexpr const char* kTrackName = "trackName";
+constexpr const char* kTrackType = "trackType";
+constexpr const char* kFrameRate = "frameRate";
+constexpr const char* kMarkers = "markers";
+constexpr const char* kNullTrackNameMessage = "XMPDocOpsTemporal::AddTrack: null track name";
+
+std::string TrackField(const SXMPMeta& meta, const std::string& itemPath, const char* field) {
+    std::string value;
+    meta.GetStructField(kXMP_NS_DM, itemPath.c_str(), kXMP_NS_DM, field, &value, nullptr);
+    return value;
+}
+
+// Reads one track item with its markers. A failure drops only this track.
+XMPTrack ReadTrackItem(const SXMPMeta& meta, int index) {
+    std::string itemPath;
+    SXMPUtils::MakeArrayItemPath(kXMP_NS_DM, kTracks, index, &itemPath);
+    const std::string name = TrackField(meta, itemPath, kTrackName);
+    const std::string type = TrackField(meta, itemPath, kTrackType);
+    const std::string rateText = TrackField(meta, itemPath, kFrameRate);
+
+    std::int64_t rateNumerator = 1;
+    std::int64_t rateDenominator = 1;
+    if (!rateText.empty()) {
+        XMPDocOpsTemporal::ParseExternalFrameRateString(rateText.c_str(), &rateNumerator,
+                                                        &rateDenominator);
+    }
+    XMPTrack track(name.c_str(), type.c_str(), rateNumerator, rateDenominator);
+
+    std::string markersPath;
+    SXMPUtils::MakeStructFieldPath(kXMP_NS_DM, itemPath.c_str(), kXMP_NS_DM, kMarkers,
+                                   &markersPath);
+    std::vector<DMO_MarkerInfo> records;
+    detail::ReadMarkerArray(&meta, kXMP_NS_DM, markersPath.c_str(), &records);
+
+    // The records point into the metadata object: they are turned into markers here, before
+    // anything else touches it. Markers are stored in ascending order, so each goes in at the
+    // end in constant time.
+    for (const DMO_MarkerInfo& record : records) {
+        const detail::MarkerFields f =
+            detail::MarkerFieldsFromRecord(record, rateNumerator, rateDenominator);
+        const XMPTemporalMetadataInfo marker(
+            f.name.c_str(), f.comment.c_str(), f.startTime, f.startTimeFrameRateNumerator,
+            f.startTimeFrameRateDenominator, f.duration, f.durationFrameRateNumerator,
+            f.durationFrameRateDenominator, f.markerType.c_str(), f.location.c_str(),
+            f.target.c_str(), f.cuePointType.c_str(), f.cuePointParams, f.speaker.c_str(),
+            f.probability.c_str());
+        track.AddMarker(track.MarkerListIteratorEnd(), marker);
+    }
+    return track;
+}
+
+// Appends one track item to `meta`'s xmpDM:Tracks.
+void WriteTrackItem(SXMPMeta& meta, const XMPTrack& track) {
+    meta.AppendArrayItem(kXMP_NS_DM, kTracks, kXMP_PropValueIsArray, nullptr,
+                         kXMP_PropValueIsStruct);
+    std::string itemPath;
+    SXMPUtils::MakeArrayItemPath(kXMP_NS_DM, kTracks, -1, &itemPath);
+
+    std::string name;
+    std::string type;
+    track.GetTrackName(&name);
+    track.GetTrackType(&type);
+    if (!name.empty()) {
+        meta.SetStructField(kXMP_NS_DM, itemPath.c_str(), kXMP_NS_DM, kTrackName, name.c_str());
+    }
+    if (!type.empty()) {
+        meta.SetStructField(kXMP_NS_DM, itemPath.c_str(), kXMP_NS_DM, kTrackType, type.c_str());
+    }
+    const std::int64_t rateNumerator = track.GetFrameRateNumerator();
+    const std::int64_t rateDenominator = track.GetFrameRateDenominator();
+    std::string rateText;
+    XMPDocOpsTemporal::CreateExternalFrameRateString(&rateText, rateNumerator, rateDenominator);
+    meta.SetStructField(kXMP_NS_DM, itemPath.c_str(), kXMP_NS_DM, kFrameRate, rateText.c_str());
+
+    const XMPMarkerList& markers = track.GetMarkers();
+    if (markers.empty()) {
+        return;
+    }
+    // The records point into these texts, so the vector is sized once and never grows while
+    // the records are alive.
+    std::vector<detail::RecordTimeTexts> timeTexts(markers.size());
+    std::vector<DMO_MarkerInfo> records;
+    records.reserve(markers.size());
+    std::size_t index = 0;
+    for (const auto& entry : markers) {
+        records.push_back(detail::RecordFromMarker(entry.second, rateNumerator, rateDenominator,
+                                                   type, &timeTexts[index]));
+        ++index;
+    }
+    std::string markersPath;
+    SXMPUtils::MakeStructFieldPath(kXMP_NS_DM, itemPath.c_str(), kXMP_NS_DM, kMarkers,
+                                   &markersPath);
+    detail::WriteMarkerArray(&meta, kXMP_NS_DM, markersPath.c_str(), records);
+}
+
+} // namespace
+
+// The cached flag is set before anything is read: a load that fails part-way keeps the tracks
+// completed so far and is not retried, so a half-read list is never read over twice.
+void XMPDocOpsTemporal::LoadTrackList() {
+    if (m_cachedTrackData) {
+        return;
+    }
+    RequireBound();
+    m_cachedTrackData = true;
+    const SXMPMeta& meta = *m_xmpMetaPtr;
+    const int trackCount = meta.CountArrayItems(kXMP_NS_DM, kTracks);
+    for (int index = 1; index <= trackCount; ++index) {
+        m_trackList.push_back(ReadTrackItem(meta, index));
+    }
+}
+
+// The new xmpDM:Tracks is built in a scratch object and put in place only once it is
+// complete, so a failure part-way leaves the document's tracks as they were instead of
+// half of them. Putting it in place shares the built nodes and copies nothing.
+void XMPDocOpsTemporal::WriteTrackList() {
+    RequireBound();
+    SXMPMeta scratch;
+    for (const XMPTrack& track : m_trackList) {
+        WriteTrackItem(scratch, track);
+    }
+    m_xmpMetaPtr->DeleteProperty(kXMP_NS_DM, kTracks);
+    if (!m_trackList.empty()) {
+        SXMPUtils::CopySubtree(scratch, m_xmpMetaPtr.get(), kXMP_NS_DM, kTracks, kXMP_NS_DM,
+                               kTracks);
+    }
+}
+
+void XMPDocOpsTemporal::AddTrack(const char* trackName, const XMPTrack& track) {
+    if (trackName == nullptr) {
+        throw XMP_Error(kXMPErr_BadParam, kNullTrackNameMessage);
+    }
+    RequireBound();
+    // Before its first load the list is empty, so `track` cannot be one of its elements and the
+    // load cannot move it; after that, push_back copes with a track taken from this very list.
+    // Either way the track is copied once.
+    LoadTrackList();
+    m_trackList.push_back(track);
+    m_trackList.back().SetTrackName(trackName);
+    m_hasTrackDataChanged = true;
+}
+
+XMPTrackList::iterator XMPDocOpsTemporal::TrackListIteratorBegin() {
+    RequireBound();
+    LoadTrackList();
+    return m_trackList.begin();
+}
+
+XMPTrackList::iterator XMPDocOpsTemporal::TrackListIteratorEnd() {
+    RequireBound();
+    LoadTrackList();
+    return m_trackList.end();
+}
+
+} // namespace orvtemporalxmp
