@@ -1,0 +1,222 @@
+#include "xmp/xmp_path.h"
+
+#include "xmp/namespace_registry.h"
+#include "xmp/xml_names.h"
+
+#include <orvtemporalxmp/xmp_namespaces.h>
+#include <orvtemporalxmp/xmp_types.h>
+
+#include <utility>
+
+namespace orvtemporalxmp::detail {
+namespace {
+
+// Far beyond any array this layer can hold, and small enough that the digits never overflow.
+constexpr std::size_t kMaxArrayIndex = 1000000000;
+
+[[noreturn]] void ThrowPathError(int id, const std::string& what, std::string_view path) {
+    throw XMP_Error(id, what + " in path '" + std::string(path) + "'");
+}
+
+bool IsReservedFieldNamespace(std::string_view uri) {
+    return uri == kXMP_NS_RDF || uri == kXMP_NS_XML;
+}
+
+// Resolves "prefix:local" (or "local" with `defaultURI`) to a namespace URI and qualified name.
+void ResolveName(std::string_view token, const char* defaultURI, std::string_view path,
+                 XmpPathStep* step) {
+    const std::size_t colon = token.find(':');
+    std::string_view prefix;
+    std::string_view local = token;
+    if (colon != std::string_view::npos) {
+        prefix = token.substr(0, colon);
+        local = token.substr(colon + 1);
+    }
+    if (!IsXmlNCName(local) || (colon != std::string_view::npos && !IsXmlNCName(prefix))) {
+        ThrowPathError(kXMPErr_BadXPath, "Invalid name '" + std::string(token) + "'", path);
+    }
+    std::string uri;
+    if (colon != std::string_view::npos) {
+        if (!URIForPrefix(prefix, &uri)) {
+            ThrowPathError(kXMPErr_BadSchema,
+                           "Unknown namespace prefix '" + std::string(prefix) + "'", path);
+        }
+        if (defaultURI != nullptr && *defaultURI != '\0' && uri != defaultURI) {
+            ThrowPathError(kXMPErr_BadSchema,
+                           "Prefix '" + std::string(prefix) + "' does not name namespace '" +
+                               defaultURI + "'",
+                           path);
+        }
+        step->name = std::string(token);
+    } else {
+        if (defaultURI == nullptr || *defaultURI == '\0') {
+            ThrowPathError(kXMPErr_BadSchema, "Name '" + std::string(token) + "' needs a prefix",
+                           path);
+        }
+        uri = defaultURI;
+        std::string registered;
+        if (!PrefixForURI(uri, &registered)) {
+            ThrowPathError(kXMPErr_BadSchema, "Unregistered namespace URI '" + uri + "'", path);
+        }
+        step->name = registered + ":" + std::string(local);
+    }
+    step->nsURI = std::move(uri);
+}
+
+void CheckFieldNamespace(const XmpPathStep& step, std::string_view path) {
+    if (IsReservedFieldNamespace(step.nsURI)) {
+        ThrowPathError(kXMPErr_BadXPath,
+                       "'" + step.name + "' is reserved by RDF and cannot name a property", path);
+    }
+}
+
+void ParseIndex(std::string_view body, std::string_view path, XmpPathStep* step) {
+    if (body == "last()") {
+        step->kind = XmpStepKind::Last;
+        return;
+    }
+    if (body.empty()) {
+        ThrowPathError(kXMPErr_BadXPath, "Empty array index", path);
+    }
+    std::size_t value = 0;
+    for (const char c : body) {
+        if (c < '0' || c > '9') {
+            ThrowPathError(kXMPErr_BadXPath, "Invalid array index '[" + std::string(body) + "]'",
+                           path);
+        }
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+        if (value > kMaxArrayIndex) {
+            ThrowPathError(kXMPErr_BadXPath, "Array index too large", path);
+        }
+    }
+    if (value == 0) {
+        ThrowPathError(kXMPErr_BadXPath, "Array index must be at least 1", path);
+    }
+    step->kind = XmpStepKind::Index;
+    step->index = value;
+}
+
+} // namespace
+
+void AppendStepText(std::string* text, const XmpPathStep& step) {
+    switch (step.kind) {
+    case XmpStepKind::Field:
+        if (!text->empty()) {
+            text->push_back('/');
+        }
+        text->append(step.name);
+        break;
+    case XmpStepKind::Qualifier:
+        text->append("/?");
+        text->append(step.name);
+        break;
+    case XmpStepKind::Index:
+        text->push_back('[');
+        text->append(std::to_string(step.index));
+        text->push_back(']');
+        break;
+    case XmpStepKind::Last:
+        text->append("[last()]");
+        break;
+    }
+}
+
+void AppendStep(XmpPath* path, XmpPathStep step) {
+    AppendStepText(&path->text, step);
+    path->steps.push_back(std::move(step));
+}
+
+XmpPath ExpandXmpPath(const char* schemaNS, const char* pathText) {
+    if (schemaNS == nullptr) {
+        throw XMP_Error(kXMPErr_BadParam, "Null schema namespace URI");
+    }
+    if (pathText == nullptr) {
+        throw XMP_Error(kXMPErr_BadParam, "Null property path");
+    }
+    const std::string_view path(pathText);
+    if (path.empty()) {
+        throw XMP_Error(kXMPErr_BadXPath, "Empty property path");
+    }
+    XmpPath result;
+    std::size_t pos = 0;
+    const auto readName = [&]() {
+        const std::size_t start = pos;
+        while (pos < path.size() && path[pos] != '/' && path[pos] != '[') {
+            ++pos;
+        }
+        return path.substr(start, pos - start);
+    };
+
+    XmpPathStep first;
+    ResolveName(readName(), schemaNS, path, &first);
+    CheckFieldNamespace(first, path);
+    AppendStep(&result, std::move(first));
+
+    bool ended = false; // a qualifier step ends the path
+    while (pos < path.size()) {
+        if (ended) {
+            ThrowPathError(kXMPErr_BadXPath, "A qualifier step must end the path", path);
+        }
+        XmpPathStep step;
+        if (path[pos] == '[') {
+            const std::size_t close = path.find(']', pos);
+            if (close == std::string_view::npos) {
+                ThrowPathError(kXMPErr_BadXPath, "Missing ']'", path);
+            }
+            ParseIndex(path.substr(pos + 1, close - pos - 1), path, &step);
+            pos = close + 1;
+        } else if (path[pos] == '/') {
+            ++pos;
+            const bool qualifier = pos < path.size() && path[pos] == '?';
+            if (qualifier) {
+                ++pos;
+            }
+            const std::string_view token = readName();
+            if (token.find(':') == std::string_view::npos) {
+                ThrowPathError(kXMPErr_BadXPath, "Step '" + std::string(token) + "' needs a prefix",
+                               path);
+            }
+            ResolveName(token, nullptr, path, &step);
+            if (qualifier) {
+                step.kind = XmpStepKind::Qualifier;
+                ended = true;
+            } else {
+                CheckFieldNamespace(step, path);
+            }
+        } else {
+            ThrowPathError(kXMPErr_BadXPath,
+                           "Unexpected character '" + std::string(1, path[pos]) + "'", path);
+        }
+        AppendStep(&result, std::move(step));
+    }
+    return result;
+}
+
+namespace {
+
+XmpPathStep MakeNamedStep(const char* nsURI, const char* name, XmpStepKind kind) {
+    if (nsURI == nullptr || name == nullptr) {
+        throw XMP_Error(kXMPErr_BadParam, "Null namespace URI or name");
+    }
+    if (*nsURI == '\0') {
+        throw XMP_Error(kXMPErr_BadSchema, "Empty namespace URI");
+    }
+    XmpPathStep step;
+    ResolveName(name, nsURI, name, &step);
+    step.kind = kind;
+    return step;
+}
+
+} // namespace
+
+XmpPathStep MakeFieldStep(const char* nsURI, const char* name) {
+    XmpPathStep step = MakeNamedStep(nsURI, name, XmpStepKind::Field);
+    CheckFieldNamespace(step, name);
+    return step;
+}
+
+XmpPathStep MakeQualifierStep(const char* nsURI, const char* name) {
+    return MakeNamedStep(nsURI, name, XmpStepKind::Qualifier);
+}
+
+} // namespace orvtemporalxmp::detail

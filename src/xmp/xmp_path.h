@@ -1,0 +1,54 @@
+// XMP paths: the text form ("Pantry[3]/xmpMM:Ingredients[last()]/stRef:instanceID",
+// "dc:title[1]/?xml:lang") parsed into steps whose namespaces are resolved to URIs.
+//
+//   first step   name in the schema namespace, with or without its prefix; may carry [..]
+//   /p:name      struct field in the namespace registered for p
+//   [N], [last() ] array item N (from 1), the last item
+//   /?p:name     qualifier; ends the path
+//
+// Names must be XML names; properties and fields may not live in the rdf or xml namespaces,
+// whose names RDF/XML reserves. Qualifiers may be any name, including xml:lang and rdf:type.
+#ifndef ORVTEMPORALXMP_XMP_XMP_PATH_H
+#define ORVTEMPORALXMP_XMP_XMP_PATH_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvtemporalxmp::detail {
+
+enum class XmpStepKind { Field, Qualifier, Index, Last };
+
+struct XmpPathStep {
+    XmpStepKind kind = XmpStepKind::Field;
+    std::string nsURI;     // Field and Qualifier
+    std::string name;      // Field and Qualifier: "prefix:local" with the registered prefix
+    std::size_t index = 0; // Index: from 1
+};
+
+struct XmpPath {
+    std::vector<XmpPathStep> steps;
+    std::string text; // the path as written back from the steps, for messages and iteration
+};
+
+// Parses `path` in the schema namespace `schemaNS` (which may be empty when the first step
+// carries a prefix). Throws XMP_Error: kXMPErr_BadParam for null arguments, kXMPErr_BadSchema
+// for unregistered namespaces and prefixes or a prefix that names another namespace than
+// `schemaNS`, kXMPErr_BadXPath for anything else that is not a valid path.
+XmpPath ExpandXmpPath(const char* schemaNS, const char* path);
+
+// The steps that name a field or a qualifier `name` ("local" or "prefix:local" with the prefix
+// registered for `nsURI`) in `nsURI`. Same errors as ExpandXmpPath.
+XmpPathStep MakeFieldStep(const char* nsURI, const char* name);
+XmpPathStep MakeQualifierStep(const char* nsURI, const char* name);
+
+// Appends a step to a path, keeping its text in step.
+void AppendStep(XmpPath* path, XmpPathStep step);
+
+// The text of one step as it follows the path before it: "/p:name", "[3]", "[last()]", "/?p:q".
+void AppendStepText(std::string* text, const XmpPathStep& step);
+
+} // namespace orvtemporalxmp::detail
+
+#endif // ORVTEMPORALXMP_XMP_XMP_PATH_H
