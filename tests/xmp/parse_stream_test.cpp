@@ -1,0 +1,63 @@
+// The reader gives one answer however its input is cut: fed whole or in pieces, and for every
+// prefix of a packet either a tree or a clean XMP_Error.
+#include "support/xmp_tree_compare.h"
+#include "xmp/rdf_parser.h"
+
+#include <orvtemporalxmp/xmp_types.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace orvtemporalxmp {
+namespace {
+
+using detail::ParseRdf;
+using test::DumpXmpTree;
+
+std::string ReadFixture(const char* name) {
+    std::ifstream in(std::string(ORVTEMPORALXMP_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(RdfParser, GivesTheSameTreeWholeAndInPieces) {
+    const std::string packet = ReadFixture("forms_packet.xmp");
+    ASSERT_FALSE(packet.empty());
+    const std::string whole = DumpXmpTree(*ParseRdf(packet.data(), packet.size()), true);
+    EXPECT_NE(std::string::npos, whole.find("xmpDM:value = \"3\"")) << whole;
+    // Pieces of 1 byte split every UTF-8 sequence, every reference and every CDATA marker.
+    for (const std::size_t pieceBytes : {1, 2, 3, 7, 64, 4096}) {
+        SCOPED_TRACE(pieceBytes);
+        EXPECT_EQ(whole,
+                  DumpXmpTree(*ParseRdf(packet.data(), packet.size(), {}, pieceBytes), true));
+    }
+}
+
+TEST(RdfParser, EveryPrefixOfAPacketParsesOrFailsCleanly) {
+    const std::string packet = ReadFixture("forms_packet.xmp");
+    const std::string whole = DumpXmpTree(*ParseRdf(packet.data(), packet.size()));
+    // The closing x:xmpmeta ends the document; after it come padding and the end PI, which is
+    // malformed only while it is cut.
+    const std::size_t documentEnd = packet.find("</x:xmpmeta>") + 12;
+    const std::size_t endPI = packet.rfind("<?xpacket");
+    const std::size_t endPIClosed = packet.find("?>", endPI) + 2;
+    for (std::size_t length = 0; length <= packet.size(); ++length) {
+        const bool mustParse =
+            length == 0 || (length >= documentEnd && (length <= endPI || length >= endPIClosed));
+        try {
+            const std::string dump = DumpXmpTree(*ParseRdf(packet.data(), length));
+            EXPECT_TRUE(mustParse) << "prefix of " << length << " bytes parsed";
+            EXPECT_EQ(length == 0 ? "" : whole, dump) << "prefix of " << length << " bytes";
+        } catch (const XMP_Error& error) {
+            EXPECT_FALSE(mustParse) << length << ": " << error.GetErrMsg();
+            EXPECT_EQ(kXMPErr_BadXML, error.GetID()) << length << ": " << error.GetErrMsg();
+        }
+    }
+}
+
+} // namespace
+} // namespace orvtemporalxmp
