@@ -1,0 +1,181 @@
+// The document's heavy paths at scale: a track of N markers is built, handed to a document,
+// saved; the saved metadata is cloned into a second document, whose markers are loaded and
+// saved again. Each step is measured on its own at 5,000, 50,000 and 500,000 markers, so the
+// figures show whether each grows linearly with the number of markers.
+#include <orvtemporalxmp/doc_ops_temporal.h>
+#include <orvtemporalxmp/temporal_types.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace orvtemporalxmp;
+
+constexpr std::int64_t kRateTicks = kTicksPerSecond; // tick-counting rate, numerator
+constexpr const char* kMime = "video/mp4";
+
+// The host's typical markers: marker k starts at 6k s counted at 24 fps and lasts 6 s counted
+// in ticks, with two cue-point parameters and every text field filled.
+void AddExampleMarkers(XMPTrack* track, std::int64_t count) {
+    const std::vector<XMPCuePointParam> params{{"aKey", "aValue"}, {"bKey", "bValue"}};
+    for (std::int64_t k = 0; k < count; ++k) {
+        const std::string name = "exampleMarkerName_" + std::to_string(k + 1);
+        const XMPTemporalMetadataInfo marker(
+            name.c_str(), "exampleComment", 6 * k * kTicksPerSecond, 24, 1, 6 * kTicksPerSecond,
+            kRateTicks, 1, "exampleMarkerType", "exampleLocation", "exampleTarget",
+            "exampleCuePointType", params, "exampleSpeaker", "exampleProbability");
+        track->AddMarker(track->MarkerListIteratorEnd(), marker);
+    }
+}
+
+XMPTrack NewExampleTrack() {
+    return XMPTrack("exampleTrackName", "", kRateTicks, 1);
+}
+
+// Inputs shared by the benchmarks of one size, built once: building them is what the earlier
+// steps measure.
+struct Inputs {
+    XMPTrack track = NewExampleTrack();
+    SXMPMeta saved; // the XMP of a document holding `track`, prepared for saving
+};
+
+const Inputs& InputsFor(std::int64_t count) {
+    static std::map<std::int64_t, std::unique_ptr<Inputs>> cache;
+    std::unique_ptr<Inputs>& inputs = cache[count];
+    if (!inputs) {
+        inputs = std::make_unique<Inputs>();
+        AddExampleMarkers(&inputs->track, count);
+        XMPDocOpsTemporal doc;
+        doc.NewXMP(&inputs->saved, kMime);
+        doc.AddTrack("exampleTrackName", inputs->track);
+        doc.PrepareForSave(kMime);
+    }
+    return *inputs;
+}
+
+void ReportMarkers(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Step 1: markers added to a track.
+void BM_AddMarkersToTrack(benchmark::State& state) {
+    for (auto _ : state) {
+        std::optional<XMPTrack> track(NewExampleTrack());
+        AddExampleMarkers(&*track, state.range(0));
+        benchmark::DoNotOptimize(track->GetMarkers().size());
+        state.PauseTiming();
+        track.reset();
+        state.ResumeTiming();
+    }
+    ReportMarkers(state);
+}
+
+// Step 2a: the track handed to a new document (one copy of every marker).
+void BM_AddTrack(benchmark::State& state) {
+    const Inputs& inputs = InputsFor(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SXMPMeta meta;
+        auto doc = std::make_unique<XMPDocOpsTemporal>();
+        doc->NewXMP(&meta, kMime);
+        state.ResumeTiming();
+        doc->AddTrack("exampleTrackName", inputs.track);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    ReportMarkers(state);
+}
+
+// Step 2b: the first save, which writes the whole xmpDM:Tracks.
+void BM_PrepareForSave(benchmark::State& state) {
+    const Inputs& inputs = InputsFor(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SXMPMeta meta;
+        auto doc = std::make_unique<XMPDocOpsTemporal>();
+        doc->NewXMP(&meta, kMime);
+        doc->AddTrack("exampleTrackName", inputs.track);
+        state.ResumeTiming();
+        doc->PrepareForSave(kMime);
+        state.PauseTiming();
+        doc.reset();
+        meta = SXMPMeta();
+        state.ResumeTiming();
+    }
+    ReportMarkers(state);
+}
+
+// Step 3a: the saved metadata cloned and bound to a second document.
+void BM_CloneAndBind(benchmark::State& state) {
+    const Inputs& inputs = InputsFor(state.range(0));
+    for (auto _ : state) {
+        SXMPMeta clone = inputs.saved.Clone();
+        XMPDocOpsTemporal doc;
+        doc.NewXMP(&clone, kMime);
+        benchmark::DoNotOptimize(doc.IsDirty());
+        state.PauseTiming();
+        clone = SXMPMeta();
+        state.ResumeTiming();
+    }
+    ReportMarkers(state);
+}
+
+// Step 3b: the second document loads the markers from the XMP.
+void BM_LoadTrackList(benchmark::State& state) {
+    const Inputs& inputs = InputsFor(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SXMPMeta clone = inputs.saved.Clone();
+        auto doc = std::make_unique<XMPDocOpsTemporal>();
+        doc->NewXMP(&clone, kMime);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(doc->TrackListIteratorBegin());
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    ReportMarkers(state);
+}
+
+// Step 3c: the loaded markers, marked changed, are saved again.
+void BM_SaveLoadedTrackList(benchmark::State& state) {
+    const Inputs& inputs = InputsFor(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SXMPMeta clone = inputs.saved.Clone();
+        auto doc = std::make_unique<XMPDocOpsTemporal>();
+        doc->NewXMP(&clone, kMime);
+        doc->TrackListIteratorBegin();
+        doc->TrackListChanged();
+        state.ResumeTiming();
+        doc->PrepareForSave(kMime);
+        state.PauseTiming();
+        doc.reset();
+        clone = SXMPMeta();
+        state.ResumeTiming();
+    }
+    ReportMarkers(state);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(5000)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_AddMarkersToTrack)->Apply(Sizes);
+BENCHMARK(BM_AddTrack)->Apply(Sizes);
+BENCHMARK(BM_PrepareForSave)->Apply(Sizes);
+BENCHMARK(BM_CloneAndBind)->Apply(Sizes);
+BENCHMARK(BM_LoadTrackList)->Apply(Sizes);
+BENCHMARK(BM_SaveLoadedTrackList)->Apply(Sizes);
+
+} // namespace
+
+BENCHMARK_MAIN();
