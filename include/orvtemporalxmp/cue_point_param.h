@@ -10,7 +10,8 @@ namespace orvtemporalxmp {
 
 class ORVTEMPORALXMP_API XMPCuePointParam {
 public:
-    // Copies both texts; neither may be null (pass "" for an empty text).
+    // Copies both texts; neither should be null (pass "" for an empty text), and a null one is
+    // taken as "".
     XMPCuePointParam(const char* key, const char* value);
     XMPCuePointParam(const XMPCuePointParam& other) = default;
     XMPCuePointParam& operator=(const XMPCuePointParam& other) = default;

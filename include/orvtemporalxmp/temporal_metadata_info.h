@@ -21,15 +21,17 @@ struct TemporalMetadataInfoAccess;
 
 class ORVTEMPORALXMP_API XMPTemporalMetadataInfo {
 public:
-    // What a record is.
-    enum _infoFormEnum {
+    // What a record is. The 32-bit underlying type is fixed so that any stored number is a
+    // valid value of the enum (a dump names unknown ones).
+    enum _infoFormEnum : std::int32_t {
         kInfoForm_Marker = 1,                      // a marker as stored in a track
         kInfoForm_MarkerReportback = 2,            // a marker found by a collector
         kInfoForm_ComponentMetadataReportback = 3, // a document found by a collector
     };
 
-    // The text members, for GetMarkerField and GetMarkerFieldPtr.
-    enum _infoFieldEnum {
+    // The text members, for GetMarkerField and GetMarkerFieldPtr. The fixed underlying type
+    // lets a host pass any number; those outside 1 to 13 name no member.
+    enum _infoFieldEnum : std::int32_t {
         kInfoField_Name = 1,
         kInfoField_Comment = 2,
         kInfoField_ReportedPartMapping = 3,
@@ -45,9 +47,11 @@ public:
         kInfoField_ComponentMetadataInstanceId = 13,
     };
 
-    // A marker without rates of its own (all four rate members 0). Text arguments must not be
-    // null. A negative duration reverses the span: the start becomes start + duration, the
-    // duration its magnitude, and the part mapping "(debug:reversed)".
+    // A marker without rates of its own (all four rate members 0). Text arguments should not
+    // be null; a null one is taken as "". A negative duration reverses the span: the start
+    // becomes start + duration, the duration its magnitude, and the part mapping
+    // "(debug:reversed)". Both steps wrap as two's complement, so a duration of INT64_MIN,
+    // whose magnitude does not fit, stays INT64_MIN.
     XMPTemporalMetadataInfo(const char* name, const char* comment, std::int64_t startTime,
                             std::int64_t duration, const char* markerType, const char* location,
                             const char* target, const char* cuePointType,
@@ -84,7 +88,8 @@ public:
     std::int64_t GetReportedClippedStartTime() const { return m_reportedClippedStartTime; }
     std::int64_t GetReportedClippedDuration() const { return m_reportedClippedDuration; }
 
-    // The text member that `field` names; "" for a value outside 1 to 13.
+    // The text member that `field` names; "" for a value outside 1 to 13. A null `value` is
+    // skipped.
     void GetMarkerField(std::string* value, _infoFieldEnum field) const;
     // Pointer to the text member that `field` names, valid while the record lives; null for a
     // value outside 1 to 13.

@@ -19,6 +19,8 @@ using XMPMarkerList = std::multimap<std::int64_t, XMPTemporalMetadataInfo>;
 class ORVTEMPORALXMP_API XMPTrack {
 public:
     // Rate 1/1, no name, no type. Rates are stored unchecked (zero or negative are accepted).
+    // Text arguments, here and in the setters, should not be null; a null one is taken as "".
+    // Getters skip a null output.
     XMPTrack();
     explicit XMPTrack(std::int64_t frameRateNumerator);
     XMPTrack(std::int64_t frameRateNumerator, std::int64_t frameRateDenominator);
