@@ -229,16 +229,16 @@ XmpNode& RdfTreeBuilder::AddField(Frame& container, const XmlName& name) {
         // Several rdf:Description elements share one subject, so duplicates are looked for
         // across all of them.
         if (!m_topLevelNames.insert(qualified).second) {
-            Fail(kXMPErr_BadXMP, kErrDuplicateProperty, qualified);
+            Fail(kXMPErr_BadXMP, kErrDuplicateProperty, name);
         }
     } else if (container.fieldNames) {
         if (!container.fieldNames->insert(qualified).second) {
-            Fail(kXMPErr_BadXMP, kErrDuplicateProperty, qualified);
+            Fail(kXMPErr_BadXMP, kErrDuplicateProperty, name);
         }
     } else {
         for (const XmpNodePtr& field : owner.children) {
             if (field->name == qualified) {
-                Fail(kXMPErr_BadXMP, kErrDuplicateProperty, qualified);
+                Fail(kXMPErr_BadXMP, kErrDuplicateProperty, name);
             }
         }
         if (owner.children.size() + 1 >= kLinearDuplicateScan) {

@@ -16,8 +16,8 @@ using detail::RdfParseLimits;
 // The start of a one-line document: a body placed after it begins at column 173.
 const std::string kHead =
     R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" )"
-    R"(xmlns:ex="http://example.com/errors/" )"
-    R"(xmlns:ey="http://example.com/errors2/"><rdf:Description rdf:about="">)";
+    R"(xmlns:er="http://example.com/errors/" )"
+    R"(xmlns:es="http://example.com/errors2/"><rdf:Description rdf:about="">)";
 const std::string kTail = "</rdf:Description></rdf:RDF>";
 
 // Runs the parse and answers "<number>: <message>", or "parsed" when it did not throw.
@@ -49,17 +49,17 @@ std::string Body(const std::string& body) {
 
 const ErrorCase kErrorCases[] = {
     // Malformed XML: expat's message at expat's position
-    {"unclosed", kHead + "<ex:a>", "201: Malformed XML: no element found (line 1, column 179)"},
-    {"mismatched tag", Body("<ex:a></ex:b>"),
+    {"unclosed", kHead + "<er:a>", "201: Malformed XML: no element found (line 1, column 179)"},
+    {"mismatched tag", Body("<er:a></er:b>"),
      "201: Malformed XML: mismatched tag (line 1, column 181)"},
-    {"undefined entity", Body("<ex:a>&nbsp;</ex:a>"),
+    {"undefined entity", Body("<er:a>&nbsp;</er:a>"),
      "201: Malformed XML: undefined entity (line 1, column 179)"},
     {"unbound prefix", Body("<ez:a/>"), "201: Malformed XML: unbound prefix (line 1, column 173)"},
-    {"invalid UTF-8", Body("<ex:a>\xC3\x28</ex:a>"),
+    {"invalid UTF-8", Body("<er:a>\xC3\x28</er:a>"),
      "201: Malformed XML: not well-formed (invalid token) (line 1, column 179)"},
-    {"NUL byte", Body(std::string("<ex:a>\0</ex:a>", 14)),
+    {"NUL byte", Body(std::string("<er:a>\0</er:a>", 14)),
      "201: Malformed XML: not well-formed (invalid token) (line 1, column 179)"},
-    {"duplicate attribute", Body(R"(<ex:a ex:f="1" ex:f="2"/>)"),
+    {"duplicate attribute", Body(R"(<er:a er:f="1" er:f="2"/>)"),
      "201: Malformed XML: duplicate attribute (line 1, column 188)"},
     {"junk after the root", Body("") + "<x/>",
      "201: Malformed XML: junk after document element (line 1, column 201)"},
@@ -70,22 +70,22 @@ const ErrorCase kErrorCases[] = {
      "201: DOCTYPE declarations are not allowed in XMP (line 1, column 18)"},
     {"internal entity",
      R"(<!DOCTYPE r [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>)" +
-         Body("<ex:a>&b;</ex:a>"),
+         Body("<er:a>&b;</er:a>"),
      "201: DOCTYPE declarations are not allowed in XMP (line 1, column 13)"},
     {"external entity",
-     R"(<!DOCTYPE r [<!ENTITY e SYSTEM "file:///etc/passwd">]>)" + Body("<ex:a>&e;</ex:a>"),
+     R"(<!DOCTYPE r [<!ENTITY e SYSTEM "file:///etc/passwd">]>)" + Body("<er:a>&e;</er:a>"),
      "201: DOCTYPE declarations are not allowed in XMP (line 1, column 13)"},
 
     // Document structure
-    {"wrong root", R"(<ex:a xmlns:ex="http://example.com/errors/"/>)",
-     "203: The root element must be x:xmpmeta or rdf:RDF: ex:a (line 1, column 1)"},
+    {"wrong root", R"(<er:a xmlns:er="http://example.com/errors/"/>)",
+     "203: The root element must be x:xmpmeta or rdf:RDF: er:a (line 1, column 1)"},
     {"other element in x:xmpmeta", R"(<x:xmpmeta xmlns:x="adobe:ns:meta/"><x:other/></x:xmpmeta>)",
      "203: Only rdf:RDF may appear inside x:xmpmeta: x:other (line 1, column 37)"},
     {"second rdf:RDF",
      R"(<x:xmpmeta xmlns:x="adobe:ns:meta/" xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:RDF/><rdf:RDF/></x:xmpmeta>)",
      "203: More than one rdf:RDF element (line 1, column 103)"},
-    {"typed node at the top", kHead + "</rdf:Description><ex:Thing/></rdf:RDF>",
-     "202: Only rdf:Description elements may appear inside rdf:RDF: ex:Thing (line 1, column 191)"},
+    {"typed node at the top", kHead + "</rdf:Description><er:Thing/></rdf:RDF>",
+     "202: Only rdf:Description elements may appear inside rdf:RDF: er:Thing (line 1, column 191)"},
     {"two subjects",
      kHead +
          R"(</rdf:Description><rdf:Description rdf:about="a"/><rdf:Description rdf:about="b"/></rdf:RDF>)",
@@ -97,69 +97,69 @@ const ErrorCase kErrorCases[] = {
     // Names
     {"element in no namespace", Body("<a>1</a>"),
      "202: Name is not in a namespace: a (line 1, column 173)"},
-    {"attribute in no namespace", Body(R"(<ex:a f="1"/>)"),
+    {"attribute in no namespace", Body(R"(<er:a f="1"/>)"),
      "202: Name is not in a namespace: f (line 1, column 173)"},
     {"RDF syntax name as a property", Body("<rdf:li>1</rdf:li>"),
      "202: RDF element is not allowed here: rdf:li (line 1, column 173)"},
     {"rdf:value at the top", Body("<rdf:value>1</rdf:value>"),
      "202: RDF element is not allowed here: rdf:value (line 1, column 173)"},
-    {"unknown RDF attribute", Body(R"(<ex:a rdf:bagID="b">1</ex:a>)"),
+    {"unknown RDF attribute", Body(R"(<er:a rdf:bagID="b">1</er:a>)"),
      "202: RDF attribute is not allowed here: rdf:bagID (line 1, column 173)"},
 
     // Property elements
-    {"rdf:nodeID", Body(R"(<ex:a rdf:nodeID="n1"/>)"),
+    {"rdf:nodeID", Body(R"(<er:a rdf:nodeID="n1"/>)"),
      "202: rdf:nodeID is not supported: XMP properties form a tree (line 1, column 173)"},
-    {"parseType Literal", Body(R"(<ex:a rdf:parseType="Literal"><b/></ex:a>)"),
+    {"parseType Literal", Body(R"(<er:a rdf:parseType="Literal"><b/></er:a>)"),
      "202: Only rdf:parseType=\"Resource\" is supported: Literal (line 1, column 173)"},
-    {"parseType Collection", Body(R"(<ex:a rdf:parseType="Collection"/>)"),
+    {"parseType Collection", Body(R"(<er:a rdf:parseType="Collection"/>)"),
      "202: Only rdf:parseType=\"Resource\" is supported: Collection (line 1, column 173)"},
-    {"parseType with property attributes", Body(R"(<ex:a rdf:parseType="Resource" ex:f="1"/>)"),
-     "202: An element with rdf:parseType=\"Resource\" cannot carry property attributes: ex:a "
+    {"parseType with property attributes", Body(R"(<er:a rdf:parseType="Resource" er:f="1"/>)"),
+     "202: An element with rdf:parseType=\"Resource\" cannot carry property attributes: er:a "
      "(line 1, column 173)"},
-    {"rdf:resource and rdf:value", Body(R"(<ex:a rdf:resource="r" rdf:value="v"/>)"),
-     "202: rdf:resource and rdf:value cannot both be given for one property: ex:a (line 1, "
+    {"rdf:resource and rdf:value", Body(R"(<er:a rdf:resource="r" rdf:value="v"/>)"),
+     "202: rdf:resource and rdf:value cannot both be given for one property: er:a (line 1, "
      "column 173)"},
-    {"rdf:resource with text", Body(R"(<ex:a rdf:resource="r">text</ex:a>)"),
+    {"rdf:resource with text", Body(R"(<er:a rdf:resource="r">text</er:a>)"),
      "202: A property element with rdf:resource, rdf:value or property attributes must be "
      "empty (line 1, column 196)"},
-    {"field attributes with an element", Body(R"(<ex:a ex:f="1"><rdf:Bag/></ex:a>)"),
+    {"field attributes with an element", Body(R"(<er:a er:f="1"><rdf:Bag/></er:a>)"),
      "202: A property element with rdf:resource, rdf:value or property attributes must be "
      "empty: rdf:Bag (line 1, column 188)"},
-    {"text then element", Body("<ex:a>text<rdf:Bag/></ex:a>"),
+    {"text then element", Body("<er:a>text<rdf:Bag/></er:a>"),
      "202: Text and elements are mixed in a property element: rdf:Bag (line 1, column 183)"},
-    {"element then text", Body("<ex:a><rdf:Bag/>text</ex:a>"),
+    {"element then text", Body("<er:a><rdf:Bag/>text</er:a>"),
      "202: Text and elements are mixed in a property element (line 1, column 189)"},
-    {"two node elements", Body("<ex:a><rdf:Bag/><rdf:Seq/></ex:a>"),
+    {"two node elements", Body("<er:a><rdf:Bag/><rdf:Seq/></er:a>"),
      "202: A property element can hold only one node element: rdf:Seq (line 1, column 189)"},
-    {"array item not rdf:li", Body("<ex:a><rdf:Bag><ex:b/></rdf:Bag></ex:a>"),
-     "202: Array items must be rdf:li elements: ex:b (line 1, column 188)"},
-    {"numbered array item", Body("<ex:a><rdf:Seq><rdf:_1>x</rdf:_1></rdf:Seq></ex:a>"),
+    {"array item not rdf:li", Body("<er:a><rdf:Bag><er:b/></rdf:Bag></er:a>"),
+     "202: Array items must be rdf:li elements: er:b (line 1, column 188)"},
+    {"numbered array item", Body("<er:a><rdf:Seq><rdf:_1>x</rdf:_1></rdf:Seq></er:a>"),
      "202: Array items must be rdf:li elements: rdf:_1 (line 1, column 188)"},
-    {"attributes on an array", Body(R"(<ex:a><rdf:Bag ex:f="1"/></ex:a>)"),
-     "202: rdf:Bag, rdf:Seq and rdf:Alt take no attributes: ex:f (line 1, column 179)"},
-    {"text in an array", Body("<ex:a><rdf:Bag>x</rdf:Bag></ex:a>"),
+    {"attributes on an array", Body(R"(<er:a><rdf:Bag er:f="1"/></er:a>)"),
+     "202: rdf:Bag, rdf:Seq and rdf:Alt take no attributes: er:f (line 1, column 179)"},
+    {"text in an array", Body("<er:a><rdf:Bag>x</rdf:Bag></er:a>"),
      "202: Text is not allowed here (line 1, column 188)"},
-    {"text in a struct", Body(R"(<ex:a rdf:parseType="Resource">x</ex:a>)"),
+    {"text in a struct", Body(R"(<er:a rdf:parseType="Resource">x</er:a>)"),
      "202: Text is not allowed here (line 1, column 204)"},
-    {"RDF element as a node", Body("<ex:a><rdf:li/></ex:a>"),
+    {"RDF element as a node", Body("<er:a><rdf:li/></er:a>"),
      "202: RDF element is not allowed here: rdf:li (line 1, column 179)"},
 
     // What the XMP data model cannot hold
-    {"duplicate property", Body("<ex:a>1</ex:a><ex:a>2</ex:a>"),
-     "203: Duplicate property or struct field: ex:a (line 1, column 187)"},
+    {"duplicate property", Body("<er:a>1</er:a><er:a>2</er:a>"),
+     "203: Duplicate property or struct field: er:a (line 1, column 187)"},
     {"duplicate across descriptions",
-     kHead + R"(<ex:a>1</ex:a></rdf:Description><rdf:Description ex:a="2"/></rdf:RDF>)",
-     "203: Duplicate property or struct field: ex:a (line 1, column 205)"},
+     kHead + R"(<er:a>1</er:a></rdf:Description><rdf:Description er:a="2"/></rdf:RDF>)",
+     "203: Duplicate property or struct field: er:a (line 1, column 205)"},
     {"duplicate of an attribute",
-     R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" xmlns:ex="http://example.com/errors/"><rdf:Description ex:a="1"><ex:a>2</ex:a></rdf:Description></rdf:RDF>)",
-     "203: Duplicate property or struct field: ex:a (line 1, column 130)"},
-    {"duplicate field", Body(R"(<ex:s rdf:parseType="Resource"><ex:f/><ex:f/></ex:s>)"),
-     "203: Duplicate property or struct field: ex:f (line 1, column 211)"},
+     R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" xmlns:er="http://example.com/errors/"><rdf:Description er:a="1"><er:a>2</er:a></rdf:Description></rdf:RDF>)",
+     "203: Duplicate property or struct field: er:a (line 1, column 130)"},
+    {"duplicate field", Body(R"(<er:s rdf:parseType="Resource"><er:f/><er:f/></er:s>)"),
+     "203: Duplicate property or struct field: er:f (line 1, column 211)"},
     {"duplicate xml:lang qualifier",
      Body(
-         R"(<ex:a xml:lang="en" rdf:parseType="Resource"><rdf:value xml:lang="de">v</rdf:value></ex:a>)"),
+         R"(<er:a xml:lang="en" rdf:parseType="Resource"><rdf:value xml:lang="de">v</rdf:value></er:a>)"),
      "203: Duplicate qualifier: xml:lang (line 1, column 256)"},
-    {"two rdf:value", Body(R"(<ex:a rdf:parseType="Resource"><rdf:value/><rdf:value/></ex:a>)"),
+    {"two rdf:value", Body(R"(<er:a rdf:parseType="Resource"><rdf:value/><rdf:value/></er:a>)"),
      "203: Duplicate property or struct field: rdf:value (line 1, column 216)"},
 };
 
@@ -176,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(RdfParser, RdfParserErrors, ::testing::ValuesIn(kErrorC
 std::string Nested(std::size_t structs) {
     std::string open, close;
     for (std::size_t i = 0; i < structs; ++i) {
-        open += R"(<ex:s rdf:parseType="Resource">)";
-        close += "</ex:s>";
+        open += R"(<er:s rdf:parseType="Resource">)";
+        close += "</er:s>";
     }
     return Body(open + close);
 }
@@ -198,7 +198,7 @@ TEST(RdfParser, RefusesNestingDeeperThanTheLimit) {
 }
 
 TEST(RdfParser, RefusesInputLargerThanTheLimit) {
-    const std::string document = Body("<ex:a>1</ex:a>");
+    const std::string document = Body("<er:a>1</er:a>");
     RdfParseLimits limits;
     limits.maxInputBytes = document.size();
     EXPECT_EQ("parsed", Outcome(document, limits));
