@@ -1,0 +1,279 @@
+// Bulk read and write of marker arrays.
+//
+// Both directions work on the nodes directly: a read hands out pointers into the metadata
+// object's own strings (nothing is copied), a write builds the whole array and puts it in
+// place with one slot assignment. The array path is parsed once per call, never per field,
+// which is what lets hundreds of thousands of markers move in a fraction of a second.
+#include "xmp/marker_records.h"
+
+#include "xmp/namespace_registry.h"
+#include "xmp/xmp_node.h"
+#include "xmp/xmp_path.h"
+#include "xmp/xmp_tree.h"
+
+#include <orvtemporalxmp/xmp_namespaces.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace orvtemporalxmp::detail {
+namespace {
+
+// The text fields of a record, in the order they are written.
+struct TextField {
+    std::string_view localName;
+    const char* DMO_MarkerInfo::*pointer;
+    std::size_t DMO_MarkerInfo::*length;
+};
+
+constexpr TextField kTextFields[] = {
+    {"startTime", &DMO_MarkerInfo::startTimePtr, &DMO_MarkerInfo::startTimeLen},
+    {"duration", &DMO_MarkerInfo::durationPtr, &DMO_MarkerInfo::durationLen},
+    {"comment", &DMO_MarkerInfo::commentPtr, &DMO_MarkerInfo::commentLen},
+    {"name", &DMO_MarkerInfo::namePtr, &DMO_MarkerInfo::nameLen},
+    {"location", &DMO_MarkerInfo::locationPtr, &DMO_MarkerInfo::locationLen},
+    {"target", &DMO_MarkerInfo::targetPtr, &DMO_MarkerInfo::targetLen},
+    {"type", &DMO_MarkerInfo::typePtr, &DMO_MarkerInfo::typeLen},
+    {"cuePointType", &DMO_MarkerInfo::cuePointTypePtr, &DMO_MarkerInfo::cuePointTypeLen},
+    {"speaker", &DMO_MarkerInfo::speakerPtr, &DMO_MarkerInfo::speakerLen},
+    {"probability", &DMO_MarkerInfo::probabilityPtr, &DMO_MarkerInfo::probabilityLen},
+};
+constexpr std::string_view kCuePointParams = "cuePointParams";
+constexpr std::string_view kKey = "key";
+constexpr std::string_view kValue = "value";
+
+[[noreturn]] void ThrowMarkerError(int id, const std::string& what, const XmpPath& path) {
+    throw XMP_Error(id, what + " in path '" + path.text + "'");
+}
+
+bool IsDynamicMediaField(const XmpNode& node) {
+    return node.nsURI == kXMP_NS_DM;
+}
+
+// The simple xmpDM field `localName` of a struct, or null.
+const XmpNode* SimpleField(const XmpNode& structNode, std::string_view localName) {
+    for (const XmpNodePtr& field : structNode.children) {
+        if (IsDynamicMediaField(*field) && !IsCompositeNode(*field) &&
+            LocalNameOf(*field) == localName) {
+            return field.get();
+        }
+    }
+    return nullptr;
+}
+
+std::size_t CountParameters(const XmpNode* params) {
+    std::size_t count = 0;
+    if (params != nullptr) {
+        for (const XmpNodePtr& item : params->children) {
+            count += IsStructNode(*item) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+const XmpNode* ParametersOf(const XmpNode& marker) {
+    for (const XmpNodePtr& field : marker.children) {
+        if (IsDynamicMediaField(*field) && IsArrayNode(*field) &&
+            LocalNameOf(*field) == kCuePointParams) {
+            return field.get();
+        }
+    }
+    return nullptr;
+}
+
+void FillRecord(const XmpNode& marker, DMO_MarkerInfo* record,
+                AppendCuePointEntriesProc appendEntries) {
+    const XmpNode* params = nullptr;
+    for (const XmpNodePtr& fieldPtr : marker.children) {
+        const XmpNode& field = *fieldPtr;
+        if (!IsDynamicMediaField(field)) {
+            continue;
+        }
+        const std::string_view local = LocalNameOf(field);
+        if (IsCompositeNode(field)) {
+            if (params == nullptr && IsArrayNode(field) && local == kCuePointParams) {
+                params = &field;
+            }
+            continue;
+        }
+        for (const TextField& text : kTextFields) {
+            if (text.localName == local) {
+                record->*text.pointer = field.value.data();
+                record->*text.length = field.value.size();
+                break;
+            }
+        }
+    }
+    const std::size_t parameterCount = CountParameters(params);
+    if (parameterCount == 0) {
+        return;
+    }
+    DMO_CuePointEntry* entry = appendEntries(record, parameterCount);
+    for (const XmpNodePtr& item : params->children) {
+        if (!IsStructNode(*item)) {
+            continue;
+        }
+        // std::string keeps a NUL after its bytes, so the entry texts are NUL-terminated.
+        if (const XmpNode* key = SimpleField(*item, kKey)) {
+            entry->keyPtr = key->value.c_str();
+            entry->keyLen = key->value.size();
+        }
+        if (const XmpNode* value = SimpleField(*item, kValue)) {
+            entry->valuePtr = value->value.c_str();
+            entry->valueLen = value->value.size();
+        }
+        ++entry;
+    }
+}
+
+// Names of the written fields with the prefix in use for xmpDM, built once per write.
+struct FieldNames {
+    std::string prefix;
+    std::string text[std::size(kTextFields)];
+    std::string cuePointParams;
+    std::string key;
+    std::string value;
+
+    FieldNames() {
+        PrefixForURI(kXMP_NS_DM, &prefix);
+        for (std::size_t i = 0; i < std::size(kTextFields); ++i) {
+            text[i] = Qualify(kTextFields[i].localName);
+        }
+        cuePointParams = Qualify(kCuePointParams);
+        key = Qualify(kKey);
+        value = Qualify(kValue);
+    }
+
+    std::string Qualify(std::string_view local) const { return prefix + ":" + std::string(local); }
+};
+
+XmpNodePtr MakeField(const std::string& name, const char* text, std::size_t length) {
+    auto field = std::make_shared<XmpNode>();
+    field->nsURI = kXMP_NS_DM;
+    field->name = name;
+    field->value.assign(text, length);
+    return field;
+}
+
+XmpNodePtr MakeMarker(const DMO_MarkerInfo& record, const FieldNames& names,
+                      GetCuePointEntriesProc getEntries) {
+    auto marker = std::make_shared<XmpNode>();
+    marker->name = kArrayItemName;
+    marker->options = kXMP_PropValueIsStruct;
+    for (std::size_t i = 0; i < std::size(kTextFields); ++i) {
+        const char* text = record.*kTextFields[i].pointer;
+        const std::size_t length = record.*kTextFields[i].length;
+        if (text != nullptr && length != 0) {
+            marker->children.push_back(MakeField(names.text[i], text, length));
+        }
+    }
+    const DMO_CuePointEntry* entries = nullptr;
+    std::size_t entryCount = 0;
+    getEntries(&record, &entries, &entryCount);
+    if (entryCount == 0 || entries == nullptr) {
+        return marker;
+    }
+    auto params = std::make_shared<XmpNode>();
+    params->nsURI = kXMP_NS_DM;
+    params->name = names.cuePointParams;
+    params->options = kXMP_PropValueIsArray | kXMP_PropArrayIsOrdered;
+    params->children.reserve(entryCount);
+    for (std::size_t i = 0; i < entryCount; ++i) {
+        const DMO_CuePointEntry& entry = entries[i];
+        auto item = std::make_shared<XmpNode>();
+        item->name = kArrayItemName;
+        item->options = kXMP_PropValueIsStruct;
+        if (entry.keyPtr != nullptr && entry.keyLen != 0) {
+            item->children.push_back(MakeField(names.key, entry.keyPtr, entry.keyLen));
+        }
+        if (entry.valuePtr != nullptr && entry.valueLen != 0) {
+            item->children.push_back(MakeField(names.value, entry.valuePtr, entry.valueLen));
+        }
+        params->children.push_back(std::move(item));
+    }
+    marker->children.push_back(std::move(params));
+    return marker;
+}
+
+} // namespace
+
+bool BulkReadMarkers(const SXMPMeta& meta, const char* ns, const char* arrayPath,
+                     std::size_t* count, DMO_MarkerInfo* first,
+                     AppendCuePointEntriesProc appendEntries) {
+    if (count == nullptr) {
+        throw XMP_Error(kXMPErr_BadParam, "Null marker record count");
+    }
+    const XmpPath path = ExpandXmpPath(ns, arrayPath);
+    const XmpNode* array = FindNode(*MetaAccess::Object(meta).root, path);
+    if (array == nullptr) {
+        *count = 0;
+        return false;
+    }
+    if (!IsArrayNode(*array)) {
+        ThrowMarkerError(kXMPErr_BadXPath, "Markers are not an array", path);
+    }
+    const std::size_t filled = std::min(*count, array->children.size());
+    if (filled != 0 && first == nullptr) {
+        throw XMP_Error(kXMPErr_BadParam, "Null marker record list");
+    }
+    // Every check comes before the first record is touched.
+    for (std::size_t i = 0; i < filled; ++i) {
+        const XmpNode& marker = *array->children[i];
+        if (!IsStructNode(marker)) {
+            ThrowMarkerError(kXMPErr_BadXMP, "Marker " + std::to_string(i + 1) + " is not a struct",
+                             path);
+        }
+        if (appendEntries == nullptr && CountParameters(ParametersOf(marker)) != 0) {
+            throw XMP_Error(kXMPErr_BadParam, "Null cue-point entry callback");
+        }
+    }
+    for (std::size_t i = 0; i < filled; ++i) {
+        FillRecord(*array->children[i], first + i, appendEntries);
+    }
+    *count = filled;
+    return true;
+}
+
+void BulkWriteMarkers(SXMPMeta& meta, const char* ns, const char* arrayPath, std::size_t count,
+                      const DMO_MarkerInfo* first, GetCuePointEntriesProc getEntries) {
+    const XmpPath path = ExpandXmpPath(ns, arrayPath);
+    if (count != 0 && first == nullptr) {
+        throw XMP_Error(kXMPErr_BadParam, "Null marker record list");
+    }
+    if (getEntries == nullptr) {
+        throw XMP_Error(kXMPErr_BadParam, "Null cue-point entry callback");
+    }
+    const XmpPathStep& last = path.steps.back();
+    if (last.kind == XmpStepKind::Qualifier) {
+        ThrowMarkerError(kXMPErr_BadXPath, "Markers cannot be a qualifier", path);
+    }
+    XmpNodePtr& root = MetaAccess::Object(meta).root;
+    CheckWritePath(*root, path);
+
+    // Built apart and put in place at the end: the records may point into the array being
+    // replaced, and a failure while building leaves the object unchanged.
+    const FieldNames names;
+    auto array = std::make_shared<XmpNode>();
+    if (last.kind == XmpStepKind::Field) {
+        array->nsURI = last.nsURI;
+        array->name = last.name;
+    } else {
+        array->name = kArrayItemName;
+    }
+    array->options = kXMP_PropValueIsArray | kXMP_PropArrayIsOrdered;
+    array->children.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        array->children.push_back(MakeMarker(first[i], names, getEntries));
+    }
+    WritableSlot(root, path).slot() = std::move(array);
+}
+
+void ReleaseBulkOutput(int /*reserved*/) {
+    // Read records point into the metadata object's own nodes, which live as long as the
+    // object is not changed; there is nothing to release.
+}
+
+} // namespace orvtemporalxmp::detail
