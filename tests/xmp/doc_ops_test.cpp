@@ -201,6 +201,8 @@ TEST_F(DocOps, FailedSaveLeavesTheDocumentAsItWas) {
          kXMPErr_BadXMP, "xmpMM:History is not an array, so no event can be added to it"},
         {"instance ID a struct",
          [](SXMPMeta& meta) {
+             meta.DeleteProperty(kXMP_NS_XMP_MM, "InstanceID");
+             meta.SetProperty(kXMP_NS_XMP_MM, "InstanceID", nullptr, kXMP_PropValueIsStruct);
              meta.SetStructField(kXMP_NS_XMP_MM, "InstanceID", kXMP_NS_XMP_ResourceRef,
                                  "instanceID", "x");
          },
