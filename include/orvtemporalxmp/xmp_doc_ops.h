@@ -20,11 +20,11 @@
 //
 // IDs are a prefix followed by 32 lower-case hexadecimal digits of a random 128-bit number.
 //
-// Parts. A part name is a path beginning with '/': "/" is the whole document, "/metadata" its
-// metadata, "/content/audio" a piece of its content. Two parts overlap when one is a prefix
-// of the other segment by segment ("/content" overlaps "/content/audio", not "/contents");
+// Parts. A part name is a path, usually beginning with '/': "/" is the whole document, "/metadata"
+// its metadata, "/content/audio" a piece of its content. Two parts overlap when one is a prefix of
+// the other segment by segment ("/content" overlaps "/content/audio", not "/contents");
 // "/" overlaps every part, and an event without stEvt:changed changed every part. A trailing
-// '/' is ignored. Names that are null, empty, not beginning with '/' or holding ';' are
+// '/' is ignored. Names that are null, empty or hold ';' (the separator of stEvt:changed) are
 // refused.
 //
 // States. A document is unbound until NewXMP or OpenXMP; bound, it is clean or dirty. Every

@@ -14,7 +14,7 @@ constexpr const char* kNullPartName = "Null part name";
 
 [[noreturn]] void ThrowBadPartName(std::string_view name) {
     throw XMP_Error(kXMPErr_BadParam, "Bad part name \"" + std::string(name) +
-                                          "\": a part name begins with '/' and holds no ';'");
+                                          "\": a part name is not empty and holds no ';'");
 }
 
 // "/a/b/" and "/a/b" name the same part; "/" stays "/".
@@ -63,7 +63,9 @@ std::vector<std::string> CheckedPartNames(const char* const* partNames, std::siz
         }
         const std::string_view name = partNames[i];
         // The ';' would split the name in two when the stored list is read back.
-        if (name.empty() || name.front() != '/' || name.find(kPartSeparator) != name.npos) {
+        // Names need not begin with '/': hosts use names of their own, and those are only
+        // compared with other names.
+        if (name.empty() || name.find(kPartSeparator) != name.npos) {
             ThrowBadPartName(name);
         }
         names.emplace_back(WithoutTrailingSlash(name));

@@ -19,7 +19,7 @@ constexpr std::string_view kWholeDocumentPart = "/";
 
 // Checks a caller's list of part names and answers them without trailing '/' ("/a/" gives
 // "/a"). Throws XMP_Error kXMPErr_BadParam for a null list, a count of 0, a null or empty
-// name, a name that does not begin with '/' or one that holds ';'.
+// name, or a name that holds ';'.
 std::vector<std::string> CheckedPartNames(const char* const* partNames, std::size_t partCount);
 
 // Whether a change of one part touches the other: one covers the other.

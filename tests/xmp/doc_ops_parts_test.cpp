@@ -35,8 +35,10 @@ TEST(DocOpsParts, OverlapFollowsPathSegments) {
 }
 
 TEST(DocOpsParts, CheckedPartNamesRefusesBadLists) {
-    const char* const good[] = {"/metadata", "/content/"};
-    EXPECT_EQ(CheckedPartNames(good, 2), (std::vector<std::string>{"/metadata", "/content"}));
+    // Hosts may use names of their own that do not begin with '/'.
+    const char* const good[] = {"/metadata", "/content/", "nothing"};
+    EXPECT_EQ(CheckedPartNames(good, 3),
+              (std::vector<std::string>{"/metadata", "/content", "nothing"}));
     EXPECT_EQ(CheckedPartNames(good, 1), (std::vector<std::string>{"/metadata"}));
 
     struct Case {
@@ -47,12 +49,9 @@ TEST(DocOpsParts, CheckedPartNamesRefusesBadLists) {
     const Case cases[] = {
         {{"/metadata"}, 0, "The list of part names is empty"},
         {{"/metadata", nullptr}, 2, "Null part name"},
-        {{""}, 1, "Bad part name \"\": a part name begins with '/' and holds no ';'"},
-        {{"metadata"},
-         1,
-         "Bad part name \"metadata\": a part name begins with '/' and holds no ';'"},
+        {{""}, 1, "Bad part name \"\": a part name is not empty and holds no ';'"},
         // ';' separates the stored list, so it would split the name on reading back
-        {{"/a;/b"}, 1, "Bad part name \"/a;/b\": a part name begins with '/' and holds no ';'"},
+        {{"/a;/b"}, 1, "Bad part name \"/a;/b\": a part name is not empty and holds no ';'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

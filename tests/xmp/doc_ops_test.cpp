@@ -538,7 +538,7 @@ TEST_F(DocOps, NullAndEmptyArgumentsAreRefused) {
     TXMPDocOps doc;
     doc.OpenXMP(&meta, "");
     const char* parts[] = {"/metadata"};
-    const char* badParts[] = {"metadata"};
+    const char* badParts[] = {"/a;/b"};
     std::string id;
     struct Case {
         std::function<void()> call;
@@ -551,7 +551,7 @@ TEST_F(DocOps, NullAndEmptyArgumentsAreRefused) {
         {[&] { doc.NoteChange(nullptr, 1); }, "Null list of part names"},
         {[&] { doc.NoteChange(parts, 0); }, "The list of part names is empty"},
         {[&] { doc.NoteChange(badParts, 1); },
-         "Bad part name \"metadata\": a part name begins with '/' and holds no ';'"},
+         "Bad part name \"/a;/b\": a part name is not empty and holds no ';'"},
         {[&] { doc.HasPartChanged(nullptr, parts, 1); }, "Null previous instance ID"},
         {[&] { doc.HasPartChanged("uuid:v1", parts, 0); }, "The list of part names is empty"},
         {[&] { doc.GetPartChangeID(nullptr, 1, nullptr); }, "Null list of part names"},
