@@ -6,7 +6,6 @@
 #include <orvtemporalxmp/track.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace orvtemporalxmp {
 
@@ -47,11 +46,9 @@ void XMPTemporalMetadataInfo::debug_Dump() const {
     constexpr const char* kName = "XMPTemporalMetadataInfo::debug_Dump()";
     constexpr int kIn = kMarkerFieldIndent;
 
-    // The form is read as its bytes: a damaged record may hold a number that is no enumerator,
-    // and loading that through the enum type would itself be undefined.
-    int form = 0;
-    static_assert(sizeof(m_infoForm) == sizeof(form), "info form is stored as an int");
-    std::memcpy(&form, &m_infoForm, sizeof(form));
+    // Printed by number as well as by name, so that a form outside the known three still
+    // shows what it holds.
+    const int form = static_cast<int>(m_infoForm);
 
     detail::PrintEntering(kMarkerIndent, kName);
     detail::PrintIndent(kIn);
