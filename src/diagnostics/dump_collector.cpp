@@ -1,5 +1,6 @@
 // Dump of a collector's result.
 #include "diagnostics/dump_format.h"
+#include "time/time_string.h"
 
 #include <orvtemporalxmp/temporal_metadata_collector.h>
 

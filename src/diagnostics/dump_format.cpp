@@ -1,5 +1,7 @@
 #include "diagnostics/dump_format.h"
 
+#include "time/time_string.h"
+
 #include <orvtemporalxmp/temporal_types.h>
 
 #include <cinttypes>
@@ -22,15 +24,10 @@ void EndValueLine(std::int64_t value) {
     std::fputs("\n", stdout);
 }
 
-double TicksToSeconds(std::int64_t ticks) {
-    // The same division as the tick-to-seconds conversion; the sentinel is not special-cased,
-    // so an open-ended value still shows its (large) number of seconds beside the suffix.
-    return static_cast<double>(ticks) / static_cast<double>(kTicksPerSecond);
-}
-
 void PrintTicksLine(int indent, const char* label, std::int64_t ticks) {
     PrintIndent(indent);
-    // %lld wants long long; int64_t is long on LP64 platforms.
+    // %lld wants long long; int64_t is long on LP64 platforms. The seconds come from the same
+    // division as the tick-to-seconds conversion, with no special case for the sentinel.
     std::printf("%s'%15lld'='%20.15f secs'", label, static_cast<long long>(ticks),
                 TicksToSeconds(ticks));
     EndValueLine(ticks);

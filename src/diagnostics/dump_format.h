@@ -40,9 +40,6 @@ void PrintEntering(int indent, const char* qualifiedName);
 // "[DEBUG orvtemporalxmp::<qualifiedName>] Exiting\n\n", then flushes standard output.
 void PrintExiting(int indent, const char* qualifiedName);
 
-// Seconds of a tick count, as the conversions of the time notation give them.
-double TicksToSeconds(std::int64_t ticks);
-
 } // namespace orvtemporalxmp::detail
 
 #endif // ORVTEMPORALXMP_DIAGNOSTICS_DUMP_FORMAT_H

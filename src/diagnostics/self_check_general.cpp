@@ -3,6 +3,7 @@
 #include "diagnostics/dump_format.h"
 #include "diagnostics/self_check_report.h"
 #include "diagnostics/self_check_scenario.h"
+#include "time/time_string.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
 #include <orvtemporalxmp/self_check.h>
