@@ -34,6 +34,7 @@ constexpr const char* kErrAboutMismatch =
 constexpr const char* kErrNoNamespace = "Name is not in a namespace";
 constexpr const char* kErrRdfAttributeHere = "RDF attribute is not allowed here";
 constexpr const char* kErrRdfElementHere = "RDF element is not allowed here";
+constexpr const char* kErrXmlName = "Names of the xml namespace cannot be properties";
 constexpr const char* kErrNodeId = "rdf:nodeID is not supported: XMP properties form a tree";
 constexpr const char* kErrParseType = "Only rdf:parseType=\"Resource\" is supported";
 constexpr const char* kErrParseTypeAttributes =
@@ -318,6 +319,9 @@ void RdfTreeBuilder::StartProperty(Frame& parent, const XmlName& name,
         if (name.uri == kRdfURI && !(parent.kind == FrameKind::StructNode &&
                                      (name.local == "value" || name.local == "type"))) {
             Fail(kXMPErr_BadRDF, kErrRdfElementHere, name);
+        }
+        if (name.uri == kXmlURI) {
+            Fail(kXMPErr_BadRDF, kErrXmlName, name);
         }
     }
 

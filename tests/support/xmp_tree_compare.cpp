@@ -2,6 +2,7 @@
 
 #include <orvtemporalxmp/xmp_types.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <vector>
@@ -56,8 +57,30 @@ void AppendQuoted(std::string& out, const std::string& value) {
     out.push_back('"');
 }
 
+struct DumpStyle {
+    bool withURIs;
+    bool sortFields;
+};
+
+// The children in dump order: struct fields (and top-level properties) sorted when asked.
+std::vector<const detail::XmpNode*> Ordered(const detail::XmpNode& node, bool isRoot,
+                                            const DumpStyle& style) {
+    std::vector<const detail::XmpNode*> children;
+    for (const detail::XmpNodePtr& child : node.children) {
+        children.push_back(child.get());
+    }
+    const bool unordered = isRoot || (node.options & kXMP_PropValueIsStruct) != 0;
+    if (style.sortFields && unordered) {
+        std::stable_sort(children.begin(), children.end(),
+                         [](const detail::XmpNode* a, const detail::XmpNode* b) {
+                             return a->name != b->name ? a->name < b->name : a->nsURI < b->nsURI;
+                         });
+    }
+    return children;
+}
+
 void DumpNode(std::string& out, const detail::XmpNode& node, int depth, bool qualifier,
-              bool withURIs) {
+              const DumpStyle& style) {
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
     if (qualifier) {
         out.push_back('?');
@@ -71,15 +94,15 @@ void DumpNode(std::string& out, const detail::XmpNode& node, int depth, bool qua
         out.append(" = ");
         AppendQuoted(out, node.value);
     }
-    if (withURIs && !node.nsURI.empty()) {
+    if (style.withURIs && !node.nsURI.empty()) {
         out.append(" <").append(node.nsURI).append(">");
     }
     out.push_back('\n');
     for (const detail::XmpNodePtr& child : node.qualifiers) {
-        DumpNode(out, *child, depth + 1, true, withURIs);
+        DumpNode(out, *child, depth + 1, true, style);
     }
-    for (const detail::XmpNodePtr& child : node.children) {
-        DumpNode(out, *child, depth + 1, false, withURIs);
+    for (const detail::XmpNode* child : Ordered(node, false, style)) {
+        DumpNode(out, *child, depth + 1, false, style);
     }
 }
 
@@ -110,18 +133,19 @@ std::string DescribeOptions(XMP_OptionBits options) {
     return out;
 }
 
-std::string DumpXmpTree(const detail::XmpNode& root, bool withURIs) {
+std::string DumpXmpTree(const detail::XmpNode& root, bool withURIs, bool sortFields) {
+    const DumpStyle style{withURIs, sortFields};
     std::string out;
-    for (const detail::XmpNodePtr& child : root.children) {
-        DumpNode(out, *child, 0, false, withURIs);
+    for (const detail::XmpNode* child : Ordered(root, true, style)) {
+        DumpNode(out, *child, 0, false, style);
     }
     return out;
 }
 
 ::testing::AssertionResult SameXmpTree(const detail::XmpNode& expected,
                                        const detail::XmpNode& actual) {
-    const std::string expectedDump = DumpXmpTree(expected, true);
-    const std::string actualDump = DumpXmpTree(actual, true);
+    const std::string expectedDump = DumpXmpTree(expected, true, true);
+    const std::string actualDump = DumpXmpTree(actual, true, true);
     if (expectedDump == actualDump) {
         return ::testing::AssertionSuccess();
     }

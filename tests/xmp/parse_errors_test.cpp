@@ -103,6 +103,8 @@ const ErrorCase kErrorCases[] = {
      "202: RDF element is not allowed here: rdf:li (line 1, column 173)"},
     {"rdf:value at the top", Body("<rdf:value>1</rdf:value>"),
      "202: RDF element is not allowed here: rdf:value (line 1, column 173)"},
+    {"xml name as a property", Body("<xml:space>x</xml:space>"),
+     "202: Names of the xml namespace cannot be properties: xml:space (line 1, column 173)"},
     {"unknown RDF attribute", Body(R"(<er:a rdf:bagID="b">1</er:a>)"),
      "202: RDF attribute is not allowed here: rdf:bagID (line 1, column 173)"},
 
