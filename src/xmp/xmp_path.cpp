@@ -66,7 +66,8 @@ void ResolveName(std::string_view token, const char* defaultURI, std::string_vie
 void CheckFieldNamespace(const XmpPathStep& step, std::string_view path) {
     if (IsReservedFieldNamespace(step.nsURI)) {
         ThrowPathError(kXMPErr_BadXPath,
-                       "'" + step.name + "' is reserved by RDF and cannot name a property", path);
+                       "'" + step.name + "' is reserved by RDF/XML and cannot name a property",
+                       path);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "xmp/xmp_node.h"
+#include "xmp/xmp_test_support.h"
 
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -13,17 +14,7 @@ namespace {
 
 using detail::MetaAccess;
 
-// Runs `call` and checks that it throws XMP_Error with this number and message.
-template <typename Call> void ExpectXmpError(Call call, int id, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "no XMP_Error, expected " << id << " \"" << message << "\"";
-    } catch (const XMP_Error& error) {
-        EXPECT_EQ(error.GetID(), id) << error.GetErrMsg();
-        EXPECT_EQ(std::string(error.GetErrMsg()), message);
-        EXPECT_EQ(std::string(error.what()), message);
-    }
-}
+using testing::ExpectXmpError;
 
 TEST(Meta, SimplePropertyRoundTripsWithAndWithoutPrefix) {
     SXMPMeta meta;

@@ -1,0 +1,93 @@
+// Helpers shared by the XMP layer's tests: error checks and a small expat reader that tells
+// whether a text is well-formed XML and what its elements hold.
+#ifndef ORVTEMPORALXMP_TESTS_XMP_XMP_TEST_SUPPORT_H
+#define ORVTEMPORALXMP_TESTS_XMP_XMP_TEST_SUPPORT_H
+
+#include <orvtemporalxmp/xmp_types.h>
+
+#include <expat.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orvtemporalxmp::testing {
+
+// Runs `call` and checks that it throws XMP_Error with this number and message.
+template <typename Call> void ExpectXmpError(Call call, int id, const std::string& message) {
+    try {
+        call();
+        ADD_FAILURE() << "no XMP_Error, expected " << id << " \"" << message << "\"";
+    } catch (const XMP_Error& error) {
+        EXPECT_EQ(error.GetID(), id) << error.GetErrMsg();
+        EXPECT_EQ(std::string(error.GetErrMsg()), message);
+        EXPECT_EQ(std::string(error.what()), message);
+    }
+}
+
+// Every element of a document in document order, with namespace-expanded names
+// ("uri local", as expat reports them with a space separator).
+struct XmlElement {
+    std::string name;
+    std::map<std::string, std::string> attributes;
+    std::string text; // character data directly inside the element
+};
+
+struct XmlDocument {
+    bool wellFormed = false;
+    std::string error;
+    std::vector<XmlElement> elements;
+
+    // The first element with this expanded name, or null.
+    const XmlElement* Find(const std::string& name) const {
+        for (const XmlElement& element : elements) {
+            if (element.name == name) {
+                return &element;
+            }
+        }
+        return nullptr;
+    }
+};
+
+inline XmlDocument ParseXml(const std::string& text) {
+    struct State {
+        XmlDocument document;
+        std::vector<std::size_t> open;
+    } state;
+    XML_Parser parser = XML_ParserCreateNS("UTF-8", ' ');
+    XML_SetUserData(parser, &state);
+    XML_SetElementHandler(
+        parser,
+        [](void* data, const XML_Char* name, const XML_Char** attributes) {
+            auto* s = static_cast<State*>(data);
+            XmlElement element;
+            element.name = name;
+            for (int i = 0; attributes[i] != nullptr; i += 2) {
+                element.attributes[attributes[i]] = attributes[i + 1];
+            }
+            s->open.push_back(s->document.elements.size());
+            s->document.elements.push_back(std::move(element));
+        },
+        [](void* data, const XML_Char*) { static_cast<State*>(data)->open.pop_back(); });
+    XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* chars, int length) {
+        auto* s = static_cast<State*>(data);
+        if (!s->open.empty()) {
+            s->document.elements[s->open.back()].text.append(chars,
+                                                             static_cast<std::size_t>(length));
+        }
+    });
+    const bool ok =
+        XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    state.document.wellFormed = ok;
+    if (!ok) {
+        state.document.error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) +
+                               " at line " + std::to_string(XML_GetCurrentLineNumber(parser));
+    }
+    XML_ParserFree(parser);
+    return state.document;
+}
+
+} // namespace orvtemporalxmp::testing
+
+#endif // ORVTEMPORALXMP_TESTS_XMP_XMP_TEST_SUPPORT_H
