@@ -1,0 +1,238 @@
+#include "xmp/marker_records.h"
+#include "xmp/xmp_node.h"
+#include "xmp/xmp_test_support.h"
+
+#include <orvtemporalxmp/xmp_meta.h>
+#include <orvtemporalxmp/xmp_namespaces.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace orvtemporalxmp {
+namespace {
+
+using detail::BulkReadMarkers;
+using detail::BulkWriteMarkers;
+using testing::ExpectXmpError;
+
+constexpr const char* kMarkers = "Tracks[1]/xmpDM:markers";
+
+DMO_CuePointEntry* Append(DMO_MarkerInfo* record, std::size_t count) {
+    record->cuePointEntries.resize(record->cuePointEntries.size() + count);
+    return record->cuePointEntries.data();
+}
+
+void Entries(const DMO_MarkerInfo* record, const DMO_CuePointEntry** first, std::size_t* count) {
+    *count = record->cuePointEntries.size();
+    if (*count != 0) {
+        *first = record->cuePointEntries.data();
+    }
+}
+
+std::string Text(const char* pointer, std::size_t length) {
+    return pointer == nullptr ? "<null>" : std::string(pointer, length);
+}
+
+void Point(const std::string& text, const char** pointer, std::size_t* length) {
+    *pointer = text.data();
+    *length = text.size();
+}
+
+SXMPMeta WithTrack() {
+    SXMPMeta meta;
+    meta.AppendArrayItem(kXMP_NS_DM, "Tracks", kXMP_PropValueIsArray, nullptr,
+                         kXMP_PropValueIsStruct);
+    return meta;
+}
+
+TEST(MarkerRecords, WriteThenReadRoundTripsEveryField) {
+    const std::string texts[] = {"10",     "5",       "comment", "name",    "loc",
+                                 "target", "Chapter", "Event",   "speaker", "0.5"};
+    DMO_MarkerInfo full;
+    Point(texts[0], &full.startTimePtr, &full.startTimeLen);
+    Point(texts[1], &full.durationPtr, &full.durationLen);
+    Point(texts[2], &full.commentPtr, &full.commentLen);
+    Point(texts[3], &full.namePtr, &full.nameLen);
+    Point(texts[4], &full.locationPtr, &full.locationLen);
+    Point(texts[5], &full.targetPtr, &full.targetLen);
+    Point(texts[6], &full.typePtr, &full.typeLen);
+    Point(texts[7], &full.cuePointTypePtr, &full.cuePointTypeLen);
+    Point(texts[8], &full.speakerPtr, &full.speakerLen);
+    Point(texts[9], &full.probabilityPtr, &full.probabilityLen);
+    const std::string key = "k";
+    const std::string value = "v";
+    full.cuePointEntries.resize(3);
+    Point(key, &full.cuePointEntries[0].keyPtr, &full.cuePointEntries[0].keyLen);
+    Point(value, &full.cuePointEntries[0].valuePtr, &full.cuePointEntries[0].valueLen);
+    Point(value, &full.cuePointEntries[2].valuePtr, &full.cuePointEntries[2].valueLen);
+    DMO_MarkerInfo sparse; // only a start, and a name of length 0 that must not be written
+    Point(texts[0], &sparse.startTimePtr, &sparse.startTimeLen);
+    sparse.namePtr = "ignored";
+    const DMO_MarkerInfo records[] = {full, sparse};
+
+    SXMPMeta meta = WithTrack();
+    BulkWriteMarkers(meta, kXMP_NS_DM, kMarkers, 2, records, Entries);
+
+    // What the XMP holds: an ordered array of structs of named xmpDM fields.
+    XMP_OptionBits options = 0;
+    ASSERT_TRUE(meta.GetProperty(kXMP_NS_DM, kMarkers, nullptr, &options));
+    EXPECT_EQ(options, kXMP_PropValueIsArray | kXMP_PropArrayIsOrdered);
+    std::string text;
+    EXPECT_TRUE(meta.GetProperty(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[1]/xmpDM:cuePointType", &text,
+                                 nullptr));
+    EXPECT_EQ(text, "Event");
+    EXPECT_EQ(meta.CountArrayItems(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[1]/xmpDM:cuePointParams"),
+              3);
+    EXPECT_TRUE(meta.GetProperty(kXMP_NS_DM,
+                                 "Tracks[1]/xmpDM:markers[1]/xmpDM:cuePointParams[1]/xmpDM:key",
+                                 &text, nullptr));
+    EXPECT_EQ(text, "k");
+    // An entry with neither key nor value still takes its place, as an empty struct.
+    EXPECT_TRUE(meta.GetProperty(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[1]/xmpDM:cuePointParams[2]",
+                                 nullptr, &options));
+    EXPECT_EQ(options, kXMP_PropValueIsStruct);
+    EXPECT_FALSE(meta.PropertyExists(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[2]/xmpDM:name"));
+    EXPECT_FALSE(
+        meta.PropertyExists(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[2]/xmpDM:cuePointParams"));
+
+    std::vector<DMO_MarkerInfo> read(2);
+    std::size_t count = read.size();
+    ASSERT_TRUE(BulkReadMarkers(meta, kXMP_NS_DM, kMarkers, &count, read.data(), Append));
+    ASSERT_EQ(count, 2u);
+    const DMO_MarkerInfo& back = read[0];
+    EXPECT_EQ(Text(back.startTimePtr, back.startTimeLen), "10");
+    EXPECT_EQ(Text(back.durationPtr, back.durationLen), "5");
+    EXPECT_EQ(Text(back.commentPtr, back.commentLen), "comment");
+    EXPECT_EQ(Text(back.namePtr, back.nameLen), "name");
+    EXPECT_EQ(Text(back.locationPtr, back.locationLen), "loc");
+    EXPECT_EQ(Text(back.targetPtr, back.targetLen), "target");
+    EXPECT_EQ(Text(back.typePtr, back.typeLen), "Chapter");
+    EXPECT_EQ(Text(back.cuePointTypePtr, back.cuePointTypeLen), "Event");
+    EXPECT_EQ(Text(back.speakerPtr, back.speakerLen), "speaker");
+    EXPECT_EQ(Text(back.probabilityPtr, back.probabilityLen), "0.5");
+    ASSERT_EQ(back.cuePointEntries.size(), 3u);
+    EXPECT_STREQ(back.cuePointEntries[0].keyPtr, "k"); // NUL-terminated
+    EXPECT_STREQ(back.cuePointEntries[0].valuePtr, "v");
+    EXPECT_EQ(back.cuePointEntries[1].keyPtr, nullptr);
+    EXPECT_EQ(back.cuePointEntries[1].valueLen, 0u);
+    EXPECT_EQ(back.cuePointEntries[2].keyPtr, nullptr);
+    EXPECT_STREQ(back.cuePointEntries[2].valuePtr, "v");
+
+    const DMO_MarkerInfo& second = read[1];
+    EXPECT_EQ(Text(second.startTimePtr, second.startTimeLen), "10");
+    EXPECT_EQ(second.namePtr, nullptr);
+    EXPECT_EQ(second.durationPtr, nullptr);
+    EXPECT_TRUE(second.cuePointEntries.empty());
+
+    // The texts are the object's own strings, not copies.
+    const detail::XmpNode& marker =
+        *detail::MetaAccess::Object(meta).root->children[0]->children[0]->children[0]->children[0];
+    EXPECT_EQ(back.startTimePtr, marker.children[0]->value.data());
+    detail::ReleaseBulkOutput(0);
+}
+
+TEST(MarkerRecords, ReadFillsAtMostTheRoomGivenAndSkipsForeignFields) {
+    SXMPMeta meta = WithTrack();
+    for (const char* name : {"a", "b", "c"}) {
+        meta.AppendArrayItem(kXMP_NS_DM, kMarkers, kXMP_PropArrayIsOrdered, nullptr,
+                             kXMP_PropValueIsStruct);
+        meta.SetStructField(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[last()]", kXMP_NS_DM, "name",
+                            name);
+    }
+    // A field of another namespace with a marker field's name, and a composite where a text
+    // belongs, are not marker fields.
+    meta.SetStructField(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[1]", kXMP_NS_DC, "comment", "dc");
+    meta.SetStructField(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[1]/xmpDM:target", kXMP_NS_DM, "x",
+                        "y");
+
+    std::vector<DMO_MarkerInfo> read(2);
+    std::size_t count = read.size();
+    ASSERT_TRUE(BulkReadMarkers(meta, kXMP_NS_DM, kMarkers, &count, read.data(), Append));
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(Text(read[1].namePtr, read[1].nameLen), "b");
+    EXPECT_EQ(read[0].commentPtr, nullptr);
+    EXPECT_EQ(read[0].targetPtr, nullptr);
+
+    count = 4;
+    EXPECT_FALSE(
+        BulkReadMarkers(meta, kXMP_NS_DM, "Tracks[2]/xmpDM:markers", &count, nullptr, Append));
+    EXPECT_EQ(count, 0u);
+    count = 0;
+    EXPECT_TRUE(BulkReadMarkers(meta, kXMP_NS_DM, kMarkers, &count, nullptr, Append));
+}
+
+TEST(MarkerRecords, WriteReplacesTheArrayAndMayReadFromIt) {
+    SXMPMeta meta = WithTrack();
+    meta.SetProperty(kXMP_NS_DM, kMarkers, "not an array yet");
+    const std::string start = "1";
+    DMO_MarkerInfo record;
+    Point(start, &record.startTimePtr, &record.startTimeLen);
+    BulkWriteMarkers(meta, kXMP_NS_DM, kMarkers, 1, &record, Entries);
+    EXPECT_EQ(meta.CountArrayItems(kXMP_NS_DM, kMarkers), 1);
+
+    // Records read from the array are written back over it: the texts must survive.
+    std::vector<DMO_MarkerInfo> read(1);
+    std::size_t count = 1;
+    BulkReadMarkers(meta, kXMP_NS_DM, kMarkers, &count, read.data(), Append);
+    read.push_back(read[0]);
+    BulkWriteMarkers(meta, kXMP_NS_DM, kMarkers, read.size(), read.data(), Entries);
+    std::string value;
+    EXPECT_TRUE(meta.GetProperty(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[2]/xmpDM:startTime", &value,
+                                 nullptr));
+    EXPECT_EQ(value, "1");
+
+    // A clone made before a write keeps the old array.
+    const SXMPMeta before = meta.Clone();
+    BulkWriteMarkers(meta, kXMP_NS_DM, kMarkers, 0, nullptr, Entries);
+    EXPECT_EQ(meta.CountArrayItems(kXMP_NS_DM, kMarkers), 0);
+    EXPECT_EQ(before.CountArrayItems(kXMP_NS_DM, kMarkers), 2);
+}
+
+TEST(MarkerRecords, RefusesWhatIsNotAnArrayOfStructs) {
+    SXMPMeta meta = WithTrack();
+    meta.SetStructField(kXMP_NS_DM, "Tracks[1]", kXMP_NS_DM, "trackName", "T");
+    meta.AppendArrayItem(kXMP_NS_DM, kMarkers, kXMP_PropArrayIsOrdered, nullptr,
+                         kXMP_PropValueIsStruct);
+    meta.AppendArrayItem(kXMP_NS_DM, kMarkers, 0, "a simple item");
+    std::vector<DMO_MarkerInfo> read(2);
+    std::size_t count = 2;
+    DMO_MarkerInfo record;
+    ExpectXmpError(
+        [&] { BulkReadMarkers(meta, kXMP_NS_DM, kMarkers, &count, read.data(), Append); },
+        kXMPErr_BadXMP, "Marker 2 is not a struct in path 'xmpDM:Tracks[1]/xmpDM:markers'");
+    EXPECT_TRUE(read[0].cuePointEntries.empty());
+    EXPECT_EQ(count, 2u);
+    ExpectXmpError(
+        [&] {
+            BulkReadMarkers(meta, kXMP_NS_DM, "Tracks[1]/xmpDM:trackName", &count, read.data(),
+                            Append);
+        },
+        kXMPErr_BadXPath, "Markers are not an array in path 'xmpDM:Tracks[1]/xmpDM:trackName'");
+    ExpectXmpError(
+        [&] { BulkReadMarkers(meta, kXMP_NS_DM, kMarkers, nullptr, read.data(), Append); },
+        kXMPErr_BadParam, "Null marker record count");
+    ExpectXmpError([&] { BulkReadMarkers(meta, kXMP_NS_DM, kMarkers, &count, nullptr, Append); },
+                   kXMPErr_BadParam, "Null marker record list");
+    ExpectXmpError([&] { BulkWriteMarkers(meta, kXMP_NS_DM, kMarkers, 1, nullptr, Entries); },
+                   kXMPErr_BadParam, "Null marker record list");
+    ExpectXmpError([&] { BulkWriteMarkers(meta, kXMP_NS_DM, kMarkers, 1, &record, nullptr); },
+                   kXMPErr_BadParam, "Null cue-point entry callback");
+    ExpectXmpError(
+        [&] { BulkWriteMarkers(meta, kXMP_NS_DM, "Tracks[1]/?xmpDM:q", 1, &record, Entries); },
+        kXMPErr_BadXPath, "Markers cannot be a qualifier in path 'xmpDM:Tracks[1]/?xmpDM:q'");
+    ExpectXmpError(
+        [&] {
+            BulkWriteMarkers(meta, kXMP_NS_DM, "Tracks[1]/xmpDM:trackName/xmpDM:m", 1, &record,
+                             Entries);
+        },
+        kXMPErr_BadXPath,
+        "Field step on a node that is not a struct in path "
+        "'xmpDM:Tracks[1]/xmpDM:trackName/xmpDM:m'");
+    EXPECT_EQ(meta.CountArrayItems(kXMP_NS_DM, kMarkers), 2);
+}
+
+} // namespace
+} // namespace orvtemporalxmp
