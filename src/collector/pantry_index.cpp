@@ -5,23 +5,27 @@
 namespace orvtemporalxmp::detail {
 
 PantryIndex::PantryIndex(const SXMPMeta& meta)
-    : m_itemCount(meta.CountArrayItems(kXMP_NS_XMP_MM, "Pantry")) {
-    m_firstItemByInstanceID.reserve(static_cast<std::size_t>(m_itemCount));
-    std::string itemPath;
-    std::string instanceID;
-    for (int item = 1; item <= m_itemCount; ++item) {
-        SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, "Pantry", item, &itemPath);
-        instanceID.clear();
-        meta.GetStructField(kXMP_NS_XMP_MM, itemPath.c_str(), kXMP_NS_XMP_MM, "InstanceID",
-                            &instanceID, nullptr);
-        // emplace keeps the first item of an ID that several items hold.
-        m_firstItemByInstanceID.emplace(instanceID, item);
-    }
-}
+    : m_meta(meta), m_itemCount(meta.CountArrayItems(kXMP_NS_XMP_MM, "Pantry")) {}
 
-int PantryIndex::FindFirstItem(const std::string& instanceID) const {
-    const auto found = m_firstItemByInstanceID.find(instanceID);
-    return found == m_firstItemByInstanceID.end() ? 0 : found->second;
+int PantryIndex::FindFirstItem(const std::string& instanceID) {
+    const auto known = m_firstItemByInstanceID.find(instanceID);
+    if (known != m_firstItemByInstanceID.end()) {
+        return known->second;
+    }
+    std::string itemPath;
+    std::string itemID;
+    while (m_itemsRead < m_itemCount) {
+        const int item = ++m_itemsRead;
+        SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, "Pantry", item, &itemPath);
+        itemID.clear();
+        m_meta.GetStructField(kXMP_NS_XMP_MM, itemPath.c_str(), kXMP_NS_XMP_MM, "InstanceID",
+                              &itemID, nullptr);
+        // emplace keeps the first item of an ID that several items hold.
+        if (m_firstItemByInstanceID.emplace(itemID, item).second && itemID == instanceID) {
+            return item;
+        }
+    }
+    return 0;
 }
 
 } // namespace orvtemporalxmp::detail

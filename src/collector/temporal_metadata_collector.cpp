@@ -87,8 +87,8 @@ struct XMPTemporalMetadataCollector::Walk {
 
     explicit Walk(const SXMPMeta& walkedMeta) : meta(walkedMeta) {}
 
-    // Built on the first ingredient, so a document without any never reads its pantry.
-    const detail::PantryIndex& Pantry() {
+    // Made on the first ingredient, so a document without any never reads its pantry.
+    detail::PantryIndex& Pantry() {
         if (!pantry) {
             pantry.emplace(meta);
         }
