@@ -313,23 +313,40 @@ TEST(DocOpsTemporal, BranchFromACleanDocumentDoesNotSaveIt) {
     EXPECT_EQ(sourceMeta.CountArrayItems(kXMP_NS_DM, "Tracks"), 1);
 }
 
-TEST(DocOpsTemporal, BranchFromADirtyDocumentSavesItsChangedListsFirst) {
-    SXMPMeta sourceMeta;
-    XMPDocOpsTemporal source;
-    source.OpenXMP(&sourceMeta, "video/mp4");
-    source.AddTrack("pending", XMPTrack());
-    const std::string before = InstanceIDOf(sourceMeta);
+// A branch is made from a saved state: pending list changes are written and the document is
+// prepared (with no MIME type, so its format stays) before the branch copies it. The version is
+// renewed only when the document operations know of a change.
+TEST(DocOpsTemporal, BranchFromADirtyDocumentSavesItFirst) {
+    struct Case {
+        const char* note;
+        bool noted;
+    };
+    for (const Case c : {Case{"changed list", false}, Case{"changed list and noted part", true}}) {
+        SCOPED_TRACE(c.note);
+        SXMPMeta sourceMeta;
+        XMPDocOpsTemporal source;
+        source.NewXMP(&sourceMeta, "video/mp4");
+        source.PrepareForSave("video/mp4");
+        source.AddTrack("pending", XMPTrack());
+        if (c.noted) {
+            source.NoteChange("/metadata");
+        }
+        const std::string before = InstanceIDOf(sourceMeta);
 
-    SXMPMeta derivedMeta;
-    XMPDocOpsTemporal derived;
-    source.BranchXMP(&derived, &derivedMeta, "video/mp4");
-    EXPECT_EQ(FirstTrackName(sourceMeta), "pending");
-    EXPECT_EQ(FirstTrackName(derivedMeta), "pending");
-    EXPECT_NE(InstanceIDOf(sourceMeta), before);
-    std::string derivedFrom;
-    derivedMeta.GetStructField(kXMP_NS_XMP_MM, "DerivedFrom", kXMP_NS_XMP_ResourceRef, "instanceID",
-                               &derivedFrom, nullptr);
-    EXPECT_EQ(derivedFrom, InstanceIDOf(sourceMeta));
+        SXMPMeta derivedMeta;
+        XMPDocOpsTemporal derived;
+        source.BranchXMP(&derived, &derivedMeta, "audio/wav");
+        EXPECT_EQ(FirstTrackName(sourceMeta), "pending");
+        EXPECT_EQ(FirstTrackName(derivedMeta), "pending");
+        std::string format;
+        sourceMeta.GetProperty(kXMP_NS_DC, "format", &format, nullptr);
+        EXPECT_EQ(format, "video/mp4");
+        EXPECT_EQ(InstanceIDOf(sourceMeta) != before, c.noted);
+        std::string derivedFrom;
+        derivedMeta.GetStructField(kXMP_NS_XMP_MM, "DerivedFrom", kXMP_NS_XMP_ResourceRef,
+                                   "instanceID", &derivedFrom, nullptr);
+        EXPECT_EQ(derivedFrom, InstanceIDOf(sourceMeta));
+    }
 }
 
 TEST(DocOpsTemporal, BranchWithoutADerivedObjectLeavesTheDerivedDocumentUnbound) {

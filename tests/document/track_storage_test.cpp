@@ -384,6 +384,22 @@ TEST(TrackStorage, TracksWrittenAreLoadedBackByANewDocument) {
     ExpectSampleTracks(LoadedTracks(reader));
 }
 
+TEST(TrackStorage, TracksSurviveSerialisingAndParsingIntoAFreshObject) {
+    SXMPMeta written;
+    WriteSampleTracks(written);
+    for (const XMP_OptionBits options :
+         {XMP_OptionBits{0}, kXMP_OmitPacketWrapper | kXMP_UseCompactFormat}) {
+        SCOPED_TRACE(options);
+        std::string packet;
+        written.SerializeToString(&packet, options);
+        SXMPMeta parsed;
+        parsed.ParseFromBuffer(packet.data(), packet.size());
+        XMPDocOpsTemporal reader;
+        reader.OpenXMP(&parsed, "video/mp4");
+        ExpectSampleTracks(LoadedTracks(reader));
+    }
+}
+
 TEST(TrackStorage, StripThenAddTrackWritesThatSingleTrack) {
     SXMPMeta meta;
     WriteSampleTracks(meta);
