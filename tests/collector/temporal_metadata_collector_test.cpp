@@ -79,17 +79,24 @@ TEST(TemporalMetadataCollector, MarkerTimesFromTheirTexts) {
                                               {{"no-duration", "5", nullptr},
                                                {"no-start", nullptr, "2"},
                                                {"open", "5", "maximum"},
-                                               {"late", "20", "1"}}},
-                                             {"frames", {{"frames", "48", "12"}}, "f24"}}});
+                                               {"late", "20", "1"},
+                                               {"huge", "40000000", "1"}}},
+                                             {"frames", {{"frames", "48", "12"}}, "f24"},
+                                             // A rate of 0 frames per second counts nothing.
+                                             {"unreadable", {{"zero-rate", "7", "2"}}, "f0"}}});
+    // 40,000,000 s is past the range of ticks and reads as the open end: "huge" starts where
+    // nothing can start, and its end does not wrap round to the far past.
     const std::vector<Row> expected = {
-        BaseRow("T", 0, Sec(10)),
+        BaseRow("T", 0, U),
         MarkerRow("no-start", "T", 0, Sec(2)),
+        MarkerRow("zero-rate", "T", 0, 0),
         MarkerRow("frames", "T", Sec(2), Sec(1) / 2),
         MarkerRow("no-duration", "T", Sec(5), 0),
-        // Its end passes the open end and stays there; only the clipped span is cut.
-        Row{"open", Sec(5), Sec(5), Sec(5), U - Sec(5), "linear", "T"},
+        // Its end passes the open end and stays there.
+        MarkerRow("open", "T", Sec(5), U - Sec(5)),
+        MarkerRow("late", "T", Sec(20), Sec(1)),
     };
-    EXPECT_EQ(Collect(meta, 0x0F, 0, Sec(10)), expected);
+    EXPECT_EQ(Collect(meta, 0x0F, 0, U), expected);
 }
 
 TEST(TemporalMetadataCollector, ReportsCarryTheRecordContents) {
