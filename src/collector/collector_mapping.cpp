@@ -36,9 +36,8 @@ std::int64_t EndOf(std::int64_t start, std::int64_t duration) {
     return SaturatingAdd(start, duration);
 }
 
-// Clamps into the document span, then into the window, in that order: when the two do not
-// overlap the window wins, which only matters for document reports (markers outside either
-// span are not reported).
+// Clamps into the document span, then into the window. The order would only tell when the two
+// spans do not meet, and then no marker is reported.
 std::int64_t Clamp(std::int64_t x, const PassSpans& spans) {
     return std::min(
         std::min(std::max(std::max(x, spans.document.lo), spans.window.lo), spans.document.hi),

@@ -12,12 +12,13 @@
 //   top timeline    destinationStart -------> documentEnd     (the document span)
 //                   windowStart ------------> windowEnd       (the window span)
 //
-// Every span is built by SpanOf, so it is half-open, never empty (a zero length covers one
-// tick) and the same whichever way round its ends are given. TIME_UNSPECIFIED marks an open
-// end. Sums and differences that leave the 64-bit range saturate at its ends: an end past
-// TIME_UNSPECIFIED is open, not wrapped round to the far past. Mapping itself goes through
-// MapTicks, the same function the clipped pantry gathering uses, so both agree on which
-// nested documents are seen.
+// Every span is built by SpanOf, so it is half-open, the same whichever way round its ends are
+// given, and a zero length covers one tick (but for one at TIME_UNSPECIFIED, which covers
+// nothing). TIME_UNSPECIFIED marks an open end. Sums and differences that leave the 64-bit
+// range saturate at its ends: an end past TIME_UNSPECIFIED is open, not wrapped round to the
+// far past. Mapping itself goes through MapTicks, the same function the clipped pantry
+// gathering uses, so both agree on which nested documents are seen; it saturates a scaled
+// offset that leaves the range before adding it to the destination start.
 #ifndef ORVTEMPORALXMP_COLLECTOR_COLLECTOR_MAPPING_H
 #define ORVTEMPORALXMP_COLLECTOR_COLLECTOR_MAPPING_H
 
