@@ -131,7 +131,6 @@ TEST(SelfCheck, GeneralRunIsFramedAndShowsItsDocuments) {
 
 TEST(SelfCheck, RunsLeaveTheHostsApplicationNameAsTheyFoundIt) {
     TXMPDocOps::SetAppName("host application");
-    GeneralReport();
     CaptureStdout([] { RunGeneralTest(); });
     std::string name;
     TXMPDocOps::GetAppName(&name);
