@@ -344,11 +344,11 @@ void StepAllFields(GeneralRun& run, const ScenarioDoc& doc1, const ScenarioDoc& 
     PrintRdf(doc11.meta);
 }
 
-// Steps 3 to 17: everything that needs the XMP layer. The session is declared before every
+// Everything after the part strings needs the XMP layer. The layer run is declared before every
 // document so that it goes last: the documents are released while the layer still runs, and
 // the layer is stopped before the closing line, however the run ends.
 void RunDocumentScenarios() {
-    detail::ToolkitSession session;
+    detail::XmpLayerRun layer;
     GeneralRun run;
     const ExampleTracks tracks = BuildExampleTracks(run);
 

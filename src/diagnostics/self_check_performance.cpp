@@ -155,9 +155,9 @@ void TimeVertical() {
     PrintTiming(" PrepareForSave, time=%.3f\n", watch.Seconds());
 }
 
-// Everything that needs the XMP layer; the session goes last, after every document.
+// Everything that needs the XMP layer; the layer goes last, after every document.
 void RunTimedScenarios() {
-    detail::ToolkitSession session;
+    detail::XmpLayerRun layer;
     TimeMarkers();
     TimeFlat();
     TimeVertical();

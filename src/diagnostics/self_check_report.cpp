@@ -22,14 +22,14 @@ bool IsDigit(char c) {
 }
 } // namespace
 
-ToolkitSession::ToolkitSession() {
+XmpLayerRun::XmpLayerRun() {
     if (!SXMPMeta::Initialize()) {
         throw XMP_Error(kXMPErr_Unavailable, "The XMP layer could not be started");
     }
     TXMPDocOps::GetAppName(&m_savedAppName);
 }
 
-ToolkitSession::~ToolkitSession() {
+XmpLayerRun::~XmpLayerRun() {
     // The runs name their own application; a host that runs them keeps its own name after.
     TXMPDocOps::SetAppName(m_savedAppName.c_str());
     SXMPMeta::Terminate();

@@ -22,12 +22,12 @@ constexpr std::uint32_t kReportSerializeOptions = 0x50;
 // Starts the XMP layer for one run and stops it again however the run ends, so that a failed
 // run leaves neither the layer's start count nor the host's application name changed. It
 // catches nothing: the error goes on to the caller.
-class ToolkitSession {
+class XmpLayerRun {
 public:
-    ToolkitSession();
-    ~ToolkitSession();
-    ToolkitSession(const ToolkitSession&) = delete;
-    ToolkitSession& operator=(const ToolkitSession&) = delete;
+    XmpLayerRun();
+    ~XmpLayerRun();
+    XmpLayerRun(const XmpLayerRun&) = delete;
+    XmpLayerRun& operator=(const XmpLayerRun&) = delete;
 
 private:
     std::string m_savedAppName;
