@@ -30,28 +30,38 @@ void GetEntries(const DMO_MarkerInfo* record, const DMO_CuePointEntry** first, s
 }
 
 // Marker records with the texts a track typically has; every tenth marker carries a cue point.
+// With `distinct`, every marker also has a duration and comment of its own, so that no field
+// node can be shared between markers.
 struct MarkerSet {
     std::vector<std::string> starts;
     std::vector<std::string> names;
+    std::vector<std::string> durations;
+    std::vector<std::string> comments;
     std::vector<DMO_MarkerInfo> records;
     std::string duration = "25";
     std::string comment = "a comment & more";
     std::string key = "key";
     std::string value = "value";
 
-    explicit MarkerSet(std::size_t count) : starts(count), names(count), records(count) {
+    explicit MarkerSet(std::size_t count, bool distinct = false)
+        : starts(count), names(count), durations(distinct ? count : 0),
+          comments(distinct ? count : 0), records(count) {
         for (std::size_t i = 0; i < count; ++i) {
             starts[i] = std::to_string(i * 25) + "f25";
             names[i] = "Marker " + std::to_string(i);
+            const std::string& markerDuration =
+                distinct ? (durations[i] = std::to_string(i % 997 + 1)) : duration;
+            const std::string& markerComment =
+                distinct ? (comments[i] = "comment number " + std::to_string(i)) : comment;
             DMO_MarkerInfo& record = records[i];
             record.startTimePtr = starts[i].data();
             record.startTimeLen = starts[i].size();
-            record.durationPtr = duration.data();
-            record.durationLen = duration.size();
+            record.durationPtr = markerDuration.data();
+            record.durationLen = markerDuration.size();
             record.namePtr = names[i].data();
             record.nameLen = names[i].size();
-            record.commentPtr = comment.data();
-            record.commentLen = comment.size();
+            record.commentPtr = markerComment.data();
+            record.commentLen = markerComment.size();
             if (i % 10 == 0) {
                 record.cuePointEntries.push_back(
                     {key.data(), key.size(), value.data(), value.size()});
@@ -123,7 +133,7 @@ BENCHMARK(BM_CloneThenWriteOneField)
 
 void BM_BulkWrite(benchmark::State& state) {
     const std::size_t count = static_cast<std::size_t>(state.range(0));
-    const MarkerSet markers(count);
+    const MarkerSet markers(count, state.range(1) != 0);
     SXMPMeta meta;
     meta.AppendArrayItem(kXMP_NS_DM, "Tracks", kXMP_PropValueIsArray, nullptr,
                          kXMP_PropValueIsStruct);
@@ -136,10 +146,11 @@ void BM_BulkWrite(benchmark::State& state) {
                             static_cast<std::int64_t>(count));
 }
 BENCHMARK(BM_BulkWrite)
-    ->ArgName("markers")
-    ->Arg(5000)
-    ->Arg(50000)
-    ->Arg(500000)
+    ->ArgNames({"markers", "distinct"})
+    ->Args({5000, 0})
+    ->Args({50000, 0})
+    ->Args({500000, 0})
+    ->Args({500000, 1})
     ->Unit(benchmark::kMillisecond);
 
 void BM_BulkRead(benchmark::State& state) {

@@ -158,45 +158,75 @@ XmpNodePtr MakeField(const std::string& name, const char* text, std::size_t leng
     return field;
 }
 
-XmpNodePtr MakeMarker(const DMO_MarkerInfo& record, const FieldNames& names,
-                      GetCuePointEntriesProc getEntries) {
-    auto marker = std::make_shared<XmpNode>();
-    marker->name = kArrayItemName;
-    marker->options = kXMP_PropValueIsStruct;
-    for (std::size_t i = 0; i < std::size(kTextFields); ++i) {
-        const char* text = record.*kTextFields[i].pointer;
-        const std::size_t length = record.*kTextFields[i].length;
-        if (text != nullptr && length != 0) {
-            marker->children.push_back(MakeField(names.text[i], text, length));
+// Builds the marker items of one write. Markers of a track often repeat a field's value (the
+// same duration, type or comment on every marker); such a field is one shared node, which copy
+// on write makes safe, and saves most of the allocations of a large write.
+class MarkerBuilder {
+public:
+    explicit MarkerBuilder(GetCuePointEntriesProc getEntries) : m_getEntries(getEntries) {}
+
+    XmpNodePtr Make(const DMO_MarkerInfo& record) {
+        const DMO_CuePointEntry* entries = nullptr;
+        std::size_t entryCount = 0;
+        m_getEntries(&record, &entries, &entryCount);
+        const bool hasParams = entryCount != 0 && entries != nullptr;
+
+        std::size_t fieldCount = hasParams ? 1 : 0;
+        for (const TextField& text : kTextFields) {
+            fieldCount += record.*text.pointer != nullptr && record.*text.length != 0 ? 1 : 0;
         }
-    }
-    const DMO_CuePointEntry* entries = nullptr;
-    std::size_t entryCount = 0;
-    getEntries(&record, &entries, &entryCount);
-    if (entryCount == 0 || entries == nullptr) {
+        auto marker = std::make_shared<XmpNode>();
+        marker->name = kArrayItemName;
+        marker->options = kXMP_PropValueIsStruct;
+        marker->children.reserve(fieldCount);
+        for (std::size_t i = 0; i < std::size(kTextFields); ++i) {
+            const char* text = record.*kTextFields[i].pointer;
+            const std::size_t length = record.*kTextFields[i].length;
+            if (text != nullptr && length != 0) {
+                marker->children.push_back(Field(i, text, length));
+            }
+        }
+        if (hasParams) {
+            marker->children.push_back(Params(entries, entryCount));
+        }
         return marker;
     }
-    auto params = std::make_shared<XmpNode>();
-    params->nsURI = kXMP_NS_DM;
-    params->name = names.cuePointParams;
-    params->options = kXMP_PropValueIsArray | kXMP_PropArrayIsOrdered;
-    params->children.reserve(entryCount);
-    for (std::size_t i = 0; i < entryCount; ++i) {
-        const DMO_CuePointEntry& entry = entries[i];
-        auto item = std::make_shared<XmpNode>();
-        item->name = kArrayItemName;
-        item->options = kXMP_PropValueIsStruct;
-        if (entry.keyPtr != nullptr && entry.keyLen != 0) {
-            item->children.push_back(MakeField(names.key, entry.keyPtr, entry.keyLen));
+
+private:
+    XmpNodePtr Field(std::size_t index, const char* text, std::size_t length) {
+        XmpNodePtr& last = m_lastText[index];
+        if (last == nullptr || std::string_view(last->value) != std::string_view(text, length)) {
+            last = MakeField(m_names.text[index], text, length);
         }
-        if (entry.valuePtr != nullptr && entry.valueLen != 0) {
-            item->children.push_back(MakeField(names.value, entry.valuePtr, entry.valueLen));
-        }
-        params->children.push_back(std::move(item));
+        return last;
     }
-    marker->children.push_back(std::move(params));
-    return marker;
-}
+
+    XmpNodePtr Params(const DMO_CuePointEntry* entries, std::size_t entryCount) {
+        auto params = std::make_shared<XmpNode>();
+        params->nsURI = kXMP_NS_DM;
+        params->name = m_names.cuePointParams;
+        params->options = kXMP_PropValueIsArray | kXMP_PropArrayIsOrdered;
+        params->children.reserve(entryCount);
+        for (std::size_t i = 0; i < entryCount; ++i) {
+            const DMO_CuePointEntry& entry = entries[i];
+            auto item = std::make_shared<XmpNode>();
+            item->name = kArrayItemName;
+            item->options = kXMP_PropValueIsStruct;
+            if (entry.keyPtr != nullptr && entry.keyLen != 0) {
+                item->children.push_back(MakeField(m_names.key, entry.keyPtr, entry.keyLen));
+            }
+            if (entry.valuePtr != nullptr && entry.valueLen != 0) {
+                item->children.push_back(MakeField(m_names.value, entry.valuePtr, entry.valueLen));
+            }
+            params->children.push_back(std::move(item));
+        }
+        return params;
+    }
+
+    GetCuePointEntriesProc m_getEntries;
+    FieldNames m_names;
+    XmpNodePtr m_lastText[std::size(kTextFields)];
+};
 
 } // namespace
 
@@ -255,7 +285,7 @@ void BulkWriteMarkers(SXMPMeta& meta, const char* ns, const char* arrayPath, std
 
     // Built apart and put in place at the end: the records may point into the array being
     // replaced, and a failure while building leaves the object unchanged.
-    const FieldNames names;
+    MarkerBuilder builder(getEntries);
     auto array = std::make_shared<XmpNode>();
     if (last.kind == XmpStepKind::Field) {
         array->nsURI = last.nsURI;
@@ -266,7 +296,7 @@ void BulkWriteMarkers(SXMPMeta& meta, const char* ns, const char* arrayPath, std
     array->options = kXMP_PropValueIsArray | kXMP_PropArrayIsOrdered;
     array->children.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        array->children.push_back(MakeMarker(first[i], names, getEntries));
+        array->children.push_back(builder.Make(first[i]));
     }
     WritableSlot(root, path).slot() = std::move(array);
 }

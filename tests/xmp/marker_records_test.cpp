@@ -191,6 +191,26 @@ TEST(MarkerRecords, WriteReplacesTheArrayAndMayReadFromIt) {
     EXPECT_EQ(before.CountArrayItems(kXMP_NS_DM, kMarkers), 2);
 }
 
+TEST(MarkerRecords, RepeatedValuesShareANodeThatWritesDoNotLeakThrough) {
+    const std::string duration = "25";
+    DMO_MarkerInfo records[2];
+    for (DMO_MarkerInfo& record : records) {
+        Point(duration, &record.durationPtr, &record.durationLen);
+    }
+    SXMPMeta meta = WithTrack();
+    BulkWriteMarkers(meta, kXMP_NS_DM, kMarkers, 2, records, Entries);
+    const auto& markers =
+        detail::MetaAccess::Object(meta).root->children[0]->children[0]->children[0]->children;
+    EXPECT_EQ(markers[0]->children[0], markers[1]->children[0]);
+
+    meta.SetProperty(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[1]/xmpDM:duration", "50");
+    std::string value;
+    meta.GetProperty(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[2]/xmpDM:duration", &value, nullptr);
+    EXPECT_EQ(value, "25");
+    meta.GetProperty(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[1]/xmpDM:duration", &value, nullptr);
+    EXPECT_EQ(value, "50");
+}
+
 TEST(MarkerRecords, RefusesWhatIsNotAnArrayOfStructs) {
     SXMPMeta meta = WithTrack();
     meta.SetStructField(kXMP_NS_DM, "Tracks[1]", kXMP_NS_DM, "trackName", "T");
