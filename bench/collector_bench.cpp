@@ -112,15 +112,15 @@ SXMPMeta Chain(int depth, int markerCount) {
     return meta;
 }
 
-struct LayerSession {
-    LayerSession() { SXMPMeta::Initialize(); }
-    ~LayerSession() { SXMPMeta::Terminate(); }
+struct XmpLayerLifetime {
+    XmpLayerLifetime() { SXMPMeta::Initialize(); }
+    ~XmpLayerLifetime() { SXMPMeta::Terminate(); }
 };
 
 // Google Benchmark calls each function several times while it settles the iteration count;
 // the documents are built once per size.
 template <SXMPMeta (*Build)(int)> const SXMPMeta& Fixture(int size) {
-    static LayerSession session;
+    static XmpLayerLifetime layer;
     static std::map<int, SXMPMeta> built;
     auto found = built.find(size);
     if (found == built.end()) {

@@ -34,20 +34,20 @@ constexpr std::int64_t Sec(std::int64_t seconds) {
     return seconds * kTicksPerSecond;
 }
 
-struct MarkerSpec {
+struct MarkerDesc {
     const char* name = nullptr;
     const char* startTime = nullptr;
     const char* duration = nullptr;
 };
 
-struct TrackSpec {
+struct TrackDesc {
     const char* name = nullptr;
-    std::vector<MarkerSpec> markers{};
+    std::vector<MarkerDesc> markers{};
     const char* frameRate = nullptr;
     const char* type = nullptr;
 };
 
-struct IngredientSpec {
+struct IngredientDesc {
     const char* instanceID = nullptr;
     const char* fromPart = nullptr;
     const char* toPart = nullptr;
@@ -55,10 +55,10 @@ struct IngredientSpec {
     const char* maskMarkers = nullptr;
 };
 
-struct DocSpec {
+struct DocDesc {
     const char* instanceID = nullptr;
-    std::vector<TrackSpec> tracks{};
-    std::vector<IngredientSpec> ingredients{};
+    std::vector<TrackDesc> tracks{};
+    std::vector<IngredientDesc> ingredients{};
 };
 
 // Where one document's properties live: at the top of the metadata object, or as fields of a
@@ -112,7 +112,7 @@ inline std::string AppendStruct(SXMPMeta* meta, const char* ns, const std::strin
 }
 
 // Appends a track to the document and answers the path of its markers array.
-inline std::string WriteTrack(SXMPMeta* meta, const DocScope& scope, const TrackSpec& track) {
+inline std::string WriteTrack(SXMPMeta* meta, const DocScope& scope, const TrackDesc& track) {
     const char* ns = scope.ArrayNamespace(kXMP_NS_DM);
     const std::string trackPath =
         AppendStruct(meta, ns, scope.ArrayPath(kXMP_NS_DM, "Tracks"), kXMP_PropValueIsArray);
@@ -121,7 +121,7 @@ inline std::string WriteTrack(SXMPMeta* meta, const DocScope& scope, const Track
     SetFieldIfGiven(meta, ns, trackPath, kXMP_NS_DM, "frameRate", track.frameRate);
     std::string markersPath;
     SXMPUtils::MakeStructFieldPath(ns, trackPath.c_str(), kXMP_NS_DM, "markers", &markersPath);
-    for (const MarkerSpec& marker : track.markers) {
+    for (const MarkerDesc& marker : track.markers) {
         const std::string markerPath =
             AppendStruct(meta, ns, markersPath, kXMP_PropValueIsArray | kXMP_PropArrayIsOrdered);
         SetFieldIfGiven(meta, ns, markerPath, kXMP_NS_DM, "startTime", marker.startTime);
@@ -131,15 +131,15 @@ inline std::string WriteTrack(SXMPMeta* meta, const DocScope& scope, const Track
     return markersPath;
 }
 
-inline void WriteDocument(SXMPMeta* meta, const DocScope& scope, const DocSpec& doc) {
+inline void WriteDocument(SXMPMeta* meta, const DocScope& scope, const DocDesc& doc) {
     if (doc.instanceID != nullptr) {
         scope.SetInstanceID(doc.instanceID);
     }
-    for (const TrackSpec& track : doc.tracks) {
+    for (const TrackDesc& track : doc.tracks) {
         WriteTrack(meta, scope, track);
     }
     const std::string ingredientsPath = scope.ArrayPath(kXMP_NS_XMP_MM, "Ingredients");
-    for (const IngredientSpec& ingredient : doc.ingredients) {
+    for (const IngredientDesc& ingredient : doc.ingredients) {
         const std::string itemPath =
             AppendStruct(meta, kXMP_NS_XMP_MM, ingredientsPath, kXMP_PropValueIsArray);
         const char* stRef = kXMP_NS_XMP_ResourceRef;
@@ -154,17 +154,17 @@ inline void WriteDocument(SXMPMeta* meta, const DocScope& scope, const DocSpec& 
 }
 
 // Answers the path of the new pantry item.
-inline std::string AddPantryItem(SXMPMeta* meta, const DocSpec& doc) {
+inline std::string AddPantryItem(SXMPMeta* meta, const DocDesc& doc) {
     const std::string itemPath =
         AppendStruct(meta, kXMP_NS_XMP_MM, "Pantry", kXMP_PropValueIsArray);
     WriteDocument(meta, DocScope(meta, itemPath), doc);
     return itemPath;
 }
 
-inline SXMPMeta BuildComposition(const DocSpec& top, const std::vector<DocSpec>& pantry = {}) {
+inline SXMPMeta BuildComposition(const DocDesc& top, const std::vector<DocDesc>& pantry = {}) {
     SXMPMeta meta;
     WriteDocument(&meta, DocScope(&meta, std::string()), top);
-    for (const DocSpec& doc : pantry) {
+    for (const DocDesc& doc : pantry) {
         AddPantryItem(&meta, doc);
     }
     return meta;

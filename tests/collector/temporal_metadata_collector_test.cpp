@@ -318,17 +318,17 @@ TEST(TemporalMetadataCollector, DocumentOutsideTheWindowIsVisitedWithoutMarkers)
 
 // Pantry documents that lead back to a document on the walk path.
 TEST(TemporalMetadataCollector, CyclesEndAndAreReportedOnce) {
-    const IngredientSpec same{nullptr, "time:0d10", "time:0d10"};
+    const IngredientDesc same{nullptr, "time:0d10", "time:0d10"};
     auto Use = [&same](const char* instanceID, const char* toPart = nullptr) {
-        IngredientSpec use = same;
+        IngredientDesc use = same;
         use.instanceID = instanceID;
         if (toPart != nullptr) {
             use.toPart = toPart;
         }
         return use;
     };
-    const DocSpec markedA{"A", {{"a", {{"a", "1", "1"}}}}, {Use("B")}};
-    const DocSpec markedB{"B", {{"b", {{"b", "2", "1"}}}}, {Use("A")}};
+    const DocDesc markedA{"A", {{"a", {{"a", "1", "1"}}}}, {Use("B")}};
+    const DocDesc markedB{"B", {{"b", {{"b", "2", "1"}}}}, {Use("A")}};
     const SXMPMeta ring = BuildComposition({"T", {}, {Use("A")}}, {markedA, markedB});
     const SXMPMeta self =
         BuildComposition({"T", {}, {Use("A")}}, {{"A", {{"a", {{"a", "1", "1"}}}}, {Use("A")}}});
@@ -380,7 +380,7 @@ TEST(TemporalMetadataCollector, DeepNestingNeedsNoDeepStack) {
     for (int level = 1; level <= kDepth; ++level) {
         const std::string id = "D" + std::to_string(level);
         const std::string next = "D" + std::to_string(level + 1);
-        DocSpec doc{id.c_str()};
+        DocDesc doc{id.c_str()};
         if (level < kDepth) {
             doc.ingredients.push_back({next.c_str(), "time:0d10", "time:0d10"});
         } else {
