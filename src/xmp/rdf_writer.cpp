@@ -46,6 +46,10 @@ constexpr std::string_view kPacketHeader =
 // Room for in-place edits of the packet by other applications: 20 lines of 100 bytes.
 constexpr int kPaddingLines = 20;
 constexpr std::size_t kPaddingLineLength = 100;
+// The writer recurses once per level of the tree. Paths and parsed packets stay far below this;
+// only repeated CopySubtree calls into a copy's own descendants can nest deeper, and such a
+// tree is refused rather than risking the stack.
+constexpr std::size_t kMaxWriteDepth = 512;
 
 struct Declaration {
     std::string_view prefix;
@@ -70,9 +74,9 @@ public:
     std::vector<Declaration> declarations;
     std::size_t estimatedSize = 0;
 
-    void Property(const XmpNode& node, std::size_t depth) {
+    void Property(const XmpNode& node) {
         Name(node, false);
-        Body(node, depth);
+        Body(node, 1);
     }
 
 private:
@@ -124,6 +128,10 @@ private:
     }
 
     void Body(const XmpNode& node, std::size_t depth) {
+        if (depth > kMaxWriteDepth) {
+            ThrowUnwritable("the tree is nested deeper than " + std::to_string(kMaxWriteDepth) +
+                            " levels");
+        }
         estimatedSize += 2 * node.name.size() + node.value.size() + depth + 16;
         for (const XmpNodePtr& qualifier : node.qualifiers) {
             Name(*qualifier, true);
@@ -396,7 +404,7 @@ void WriteRdf(const XmpNode& root, XMP_OptionBits options, std::string* out) {
         Survey survey;
         for (const XmpNodePtr& property : root.children) {
             if (property->nsURI == schema) {
-                survey.Property(*property, 3);
+                survey.Property(*property);
             }
         }
         estimate += survey.estimatedSize;

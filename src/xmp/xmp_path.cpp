@@ -14,6 +14,10 @@ namespace {
 // Far beyond any array this layer can hold, and small enough that the digits never overflow.
 constexpr std::size_t kMaxArrayIndex = 1000000000;
 
+// Deeper than any document needs; it keeps trees built through paths within what the
+// recursive writer and the node destructors can walk without exhausting the stack.
+constexpr std::size_t kMaxPathSteps = 512;
+
 [[noreturn]] void ThrowPathError(int id, const std::string& what, std::string_view path) {
     throw XMP_Error(id, what + " in path '" + std::string(path) + "'");
 }
@@ -189,6 +193,9 @@ XmpPath ExpandXmpPath(const char* schemaNS, const char* pathText) {
                            "Unexpected character '" + std::string(1, path[pos]) + "'", path);
         }
         AppendStep(&result, std::move(step));
+        if (result.steps.size() > kMaxPathSteps) {
+            ThrowPathError(kXMPErr_BadXPath, "Too many steps", path);
+        }
     }
     return result;
 }

@@ -289,6 +289,21 @@ TEST(RdfWriter, RefusesTreesThatCannotBeWritten) {
     }
 }
 
+TEST(RdfWriter, RefusesTreesNestedBeyondItsDepthLimit) {
+    SXMPMeta meta;
+    meta.SetProperty(kXMP_NS_DC, "s", nullptr, kXMP_PropValueIsStruct);
+    // Each copy of the whole object into its own struct nests it one level deeper.
+    for (int i = 0; i < 511; ++i) {
+        SXMPUtils::CopySubtree(meta, &meta, "*", "*", kXMP_NS_DC, "s");
+    }
+    std::string rdf;
+    meta.SerializeToString(&rdf, 0);
+    EXPECT_TRUE(ParseXml(rdf).wellFormed);
+    SXMPUtils::CopySubtree(meta, &meta, "*", "*", kXMP_NS_DC, "s");
+    ExpectXmpError([&] { meta.SerializeToString(&rdf, 0); }, kXMPErr_BadSerialize,
+                   "Cannot write as RDF/XML: the tree is nested deeper than 512 levels");
+}
+
 TEST(RdfWriter, QualifiedCompositesUseTheValueForm) {
     SXMPMeta meta;
     meta.AppendArrayItem(kXMP_NS_DC, "subject", kXMP_PropValueIsArray, "a");

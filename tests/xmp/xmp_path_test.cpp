@@ -106,6 +106,14 @@ TEST(XmpPath, RefusesBadPaths) {
     }
     ExpectXmpError([] { ExpandXmpPath(kXMP_NS_DC, nullptr); }, kXMPErr_BadParam,
                    "Null property path");
+    std::string deep = "a";
+    for (int i = 0; i < 511; ++i) {
+        deep += "/dc:a";
+    }
+    EXPECT_EQ(ExpandXmpPath(kXMP_NS_DC, deep.c_str()).steps.size(), 512u);
+    deep += "[1]";
+    ExpectXmpError([&] { ExpandXmpPath(kXMP_NS_DC, deep.c_str()); }, kXMPErr_BadXPath,
+                   "Too many steps in path '" + deep + "'");
 }
 
 TEST(XmpPath, UtilitiesComposePathsThatResolve) {
