@@ -45,10 +45,6 @@ constexpr std::string_view kCuePointParams = "cuePointParams";
 constexpr std::string_view kKey = "key";
 constexpr std::string_view kValue = "value";
 
-[[noreturn]] void ThrowMarkerError(int id, const std::string& what, const XmpPath& path) {
-    throw XMP_Error(id, what + " in path '" + path.text + "'");
-}
-
 bool IsDynamicMediaField(const XmpNode& node) {
     return node.nsURI == kXMP_NS_DM;
 }
@@ -243,7 +239,7 @@ bool BulkReadMarkers(const SXMPMeta& meta, const char* ns, const char* arrayPath
         return false;
     }
     if (!IsArrayNode(*array)) {
-        ThrowMarkerError(kXMPErr_BadXPath, "Markers are not an array", path);
+        ThrowPathError(kXMPErr_BadXPath, "Markers are not an array", path);
     }
     const std::size_t filled = std::min(*count, array->children.size());
     if (filled != 0 && first == nullptr) {
@@ -253,8 +249,8 @@ bool BulkReadMarkers(const SXMPMeta& meta, const char* ns, const char* arrayPath
     for (std::size_t i = 0; i < filled; ++i) {
         const XmpNode& marker = *array->children[i];
         if (!IsStructNode(marker)) {
-            ThrowMarkerError(kXMPErr_BadXMP, "Marker " + std::to_string(i + 1) + " is not a struct",
-                             path);
+            ThrowPathError(kXMPErr_BadXMP,
+                           ("Marker " + std::to_string(i + 1) + " is not a struct").c_str(), path);
         }
         if (appendEntries == nullptr && CountParameters(ParametersOf(marker)) != 0) {
             throw XMP_Error(kXMPErr_BadParam, "Null cue-point entry callback");
@@ -278,7 +274,7 @@ void BulkWriteMarkers(SXMPMeta& meta, const char* ns, const char* arrayPath, std
     }
     const XmpPathStep& last = path.steps.back();
     if (last.kind == XmpStepKind::Qualifier) {
-        ThrowMarkerError(kXMPErr_BadXPath, "Markers cannot be a qualifier", path);
+        ThrowPathError(kXMPErr_BadXPath, "Markers cannot be a qualifier", path);
     }
     XmpNodePtr& root = MetaAccess::Object(meta).root;
     CheckWritePath(*root, path);

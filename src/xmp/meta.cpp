@@ -27,8 +27,7 @@ int gInitializeCount = 0;
 
 XmpPath ArrayItemPath(const char* ns, const char* arrayPath, int index) {
     if (index == 0 || index < -1) {
-        throw XMP_Error(kXMPErr_BadIndex,
-                        "Array index must be at least 1, or -1 for the last item");
+        throw XMP_Error(kXMPErr_BadIndex, detail::kBadItemIndex);
     }
     XmpPath path = detail::ExpandXmpPath(ns, arrayPath);
     detail::XmpPathStep step;
@@ -162,10 +161,10 @@ void SXMPMeta::SetArrayItem(const char* ns, const char* arrayPath, int index, co
     const XmpPath array = detail::ExpandXmpPath(ns, arrayPath);
     const XmpNode* node = detail::FindNode(*MetaAccess::Object(*this).root, array);
     if (node == nullptr) {
-        throw XMP_Error(kXMPErr_BadXPath, "Array does not exist in path '" + array.text + "'");
+        detail::ThrowPathError(kXMPErr_BadXPath, detail::kArrayMissing, array);
     }
     if (!detail::IsArrayNode(*node)) {
-        throw XMP_Error(kXMPErr_BadXPath, "Not an array in path '" + array.text + "'");
+        detail::ThrowPathError(kXMPErr_BadXPath, detail::kNotAnArray, array);
     }
     if (index > 0 && static_cast<std::size_t>(index) == node->children.size() + 1) {
         AppendArrayItem(ns, arrayPath, 0, value, itemOptions);
@@ -187,7 +186,7 @@ void SXMPMeta::AppendArrayItem(const char* ns, const char* arrayPath, XMP_Option
     detail::XmpNodePtr& root = MetaAccess::Object(*this).root;
     const XmpNode* existing = detail::CheckWritePath(*root, path);
     if (existing != nullptr && !detail::IsArrayNode(*existing)) {
-        throw XMP_Error(kXMPErr_BadXPath, "Not an array in path '" + path.text + "'");
+        detail::ThrowPathError(kXMPErr_BadXPath, detail::kNotAnArray, path);
     }
     if (existing == nullptr && arrayForm == 0) {
         throw XMP_Error(kXMPErr_BadOptions,
@@ -225,8 +224,7 @@ void SXMPMeta::SetQualifier(const char* ns, const char* propPath, const char* qu
     XmpPath propertyPath = path;
     propertyPath.steps.pop_back();
     if (detail::FindNode(*MetaAccess::Object(*this).root, propertyPath) == nullptr) {
-        throw XMP_Error(kXMPErr_BadXPath,
-                        "Property to qualify does not exist in path '" + path.text + "'");
+        detail::ThrowPathError(kXMPErr_BadXPath, detail::kQualifiedPropertyMissing, path);
     }
     WriteNode(*this, path, value, options);
 }
@@ -256,7 +254,7 @@ int SXMPMeta::CountArrayItems(const char* ns, const char* arrayPath) const {
         return 0;
     }
     if (!detail::IsArrayNode(*node)) {
-        throw XMP_Error(kXMPErr_BadXPath, "Not an array in path '" + path.text + "'");
+        detail::ThrowPathError(kXMPErr_BadXPath, detail::kNotAnArray, path);
     }
     return static_cast<int>(node->children.size());
 }

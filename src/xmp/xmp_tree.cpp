@@ -8,10 +8,6 @@
 namespace orvtemporalxmp::detail {
 namespace {
 
-[[noreturn]] void ThrowPathError(int id, const char* what, const XmpPath& path) {
-    throw XMP_Error(id, std::string(what) + " in path '" + path.text + "'");
-}
-
 bool IsLangQualifier(const XmpPathStep& step) {
     return step.nsURI == kXMP_NS_XML && step.name == "xml:lang";
 }
@@ -67,10 +63,10 @@ const XmpNodePtr* Walk(const XmpNode& root, const XmpPath& path, Purpose purpose
             // needs the property it qualifies.
             for (std::size_t j = i + 1; j < stepCount; ++j) {
                 if (path.steps[j].kind == XmpStepKind::Qualifier) {
-                    ThrowPathError(kXMPErr_BadXPath, "Property to qualify does not exist", path);
+                    ThrowPathError(kXMPErr_BadXPath, kQualifiedPropertyMissing, path);
                 }
                 if (path.steps[j].kind != XmpStepKind::Field) {
-                    ThrowPathError(kXMPErr_BadXPath, "Array does not exist", path);
+                    ThrowPathError(kXMPErr_BadXPath, kArrayMissing, path);
                 }
             }
             return nullptr;
@@ -83,6 +79,10 @@ const XmpNodePtr* Walk(const XmpNode& root, const XmpPath& path, Purpose purpose
 }
 
 } // namespace
+
+void ThrowPathError(int id, const char* what, const XmpPath& path) {
+    throw XMP_Error(id, std::string(what) + " in path '" + path.text + "'");
+}
 
 XMP_OptionBits NormalizeValueOptions(XMP_OptionBits options) {
     constexpr XMP_OptionBits kAllowed =

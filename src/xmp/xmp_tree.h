@@ -24,6 +24,15 @@ constexpr XMP_OptionBits kQualifierStateBits =
 constexpr XMP_OptionBits kArrayFormBits = kXMP_PropValueIsArray | kXMP_PropArrayIsOrdered |
                                           kXMP_PropArrayIsAlternate | kXMP_PropArrayIsAltText;
 
+// Messages that several operations report.
+constexpr const char* kNotAnArray = "Not an array";
+constexpr const char* kArrayMissing = "Array does not exist";
+constexpr const char* kQualifiedPropertyMissing = "Property to qualify does not exist";
+constexpr const char* kBadItemIndex = "Array index must be at least 1, or -1 for the last item";
+
+// Throws XMP_Error `id` with "<what> in path '<path>'".
+[[noreturn]] void ThrowPathError(int id, const char* what, const XmpPath& path);
+
 inline bool IsStructNode(const XmpNode& node) {
     return (node.options & kXMP_PropValueIsStruct) != 0;
 }

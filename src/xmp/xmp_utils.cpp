@@ -75,8 +75,7 @@ void SXMPUtils::MakeArrayItemPath(const char* ns, const char* arrayPath, int ind
     CheckOutput(path);
     detail::ExpandXmpPath(ns, arrayPath); // validates
     if (index == 0 || index < -1) {
-        throw XMP_Error(kXMPErr_BadIndex,
-                        "Array index must be at least 1, or -1 for the last item");
+        throw XMP_Error(kXMPErr_BadIndex, detail::kBadItemIndex);
     }
     std::string result = arrayPath;
     result += index == -1 ? std::string("[last()]") : "[" + std::to_string(index) + "]";
