@@ -208,8 +208,10 @@ void AssignNodeValue(XmpNode& node, const char* value, XMP_OptionBits normalized
         }
         node.value.clear();
     } else {
-        node.children.clear();
+        // The value first: it may point into a child that the clear below frees (texts handed
+        // out by the bulk marker read point into the nodes).
         node.value = value;
+        node.children.clear();
     }
     node.options = kept | normalizedOptions;
 }

@@ -185,10 +185,19 @@ TEST(MarkerRecords, WriteReplacesTheArrayAndMayReadFromIt) {
     EXPECT_EQ(value, "1");
 
     // A clone made before a write keeps the old array.
-    const SXMPMeta before = meta.Clone();
+    SXMPMeta before = meta.Clone();
     BulkWriteMarkers(meta, kXMP_NS_DM, kMarkers, 0, nullptr, Entries);
     EXPECT_EQ(meta.CountArrayItems(kXMP_NS_DM, kMarkers), 0);
     EXPECT_EQ(before.CountArrayItems(kXMP_NS_DM, kMarkers), 2);
+
+    // A text read from a marker can replace the very array it lives in.
+    SXMPMeta alone = before.Clone();
+    before.EraseAll(); // the markers now have one owner, and replacing them frees them
+    count = 1;
+    ASSERT_TRUE(BulkReadMarkers(alone, kXMP_NS_DM, kMarkers, &count, read.data(), Append));
+    alone.SetProperty(kXMP_NS_DM, kMarkers, read[0].startTimePtr);
+    alone.GetProperty(kXMP_NS_DM, kMarkers, &value, nullptr);
+    EXPECT_EQ(value, "1");
 }
 
 TEST(MarkerRecords, RepeatedValuesShareANodeThatWritesDoNotLeakThrough) {
