@@ -1,8 +1,12 @@
+#include "xmp/xmp_node.h"
+
 #include <orvtemporalxmp/doc_ops_temporal.h>
+#include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -216,6 +220,37 @@ TEST(DocOpsTemporal, ListsAreWrittenBeforeTheDocumentOperationsSave) {
     EXPECT_THROW(doc.PrepareForSave("video/mp4"), XMP_Error);
     EXPECT_EQ(FirstTrackName(meta), "written");
     EXPECT_TRUE(doc.IsDirty());
+}
+
+// With every list changed, the lists are written in the order tracks, ingredients, pantry, and
+// the save event of the document operations comes after them. None of the properties exists
+// before the save, so each lands behind the ones written before it.
+TEST(DocOpsTemporal, WritesTracksThenIngredientsThenPantryThenTheSaveEvent) {
+    SXMPMeta ingredientMeta;
+    XMPDocOpsTemporal ingredient;
+    ingredient.NewXMP(&ingredientMeta, "video/mp4");
+    ingredient.PrepareForSave("video/mp4");
+
+    SXMPMeta meta;
+    XMPDocOpsTemporal doc;
+    doc.NewXMP(&meta, "video/mp4");
+    doc.AddTrack("t", XMPTrack());
+    doc.AddIngredientXMPTemporal(ingredientMeta, 0, kTicksPerSecond, 0, kTicksPerSecond, "", "",
+                                 "linear");
+    doc.PrepareForSave("video/mp4");
+
+    std::vector<std::string> order;
+    for (const detail::XmpNodePtr& property : detail::MetaAccess::Object(meta).root->children) {
+        order.push_back(property->name);
+    }
+    const auto position = [&](const char* name) {
+        return std::find(order.begin(), order.end(), name) - order.begin();
+    };
+    const std::vector<std::ptrdiff_t> positions{
+        position("xmpDM:Tracks"), position("xmpMM:Ingredients"), position("xmpMM:Pantry"),
+        position("xmpMM:History")};
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_LT(positions.back(), static_cast<std::ptrdiff_t>(order.size()));
 }
 
 // ---- Binding -------------------------------------------------------------------------------
