@@ -281,9 +281,13 @@ TEST(DocOpsTemporal, NewXMPRebindsButOpenXMPKeepsTheFirstBinding) {
             }
         }
         doc.AddTrack("probe", XMPTrack());
+        doc.NoteChange("/metadata");
         doc.PrepareForSave("video/mp4");
+        // Lists and save event go to the same object: the document never lives in two.
         EXPECT_EQ(FirstTrackName(metas[c.boundTo]), "probe");
+        EXPECT_TRUE(metas[c.boundTo].PropertyExists(kXMP_NS_XMP_MM, "History"));
         EXPECT_FALSE(metas[1 - c.boundTo].PropertyExists(kXMP_NS_DM, "Tracks"));
+        EXPECT_FALSE(metas[1 - c.boundTo].PropertyExists(kXMP_NS_XMP_MM, "History"));
     }
 }
 

@@ -209,6 +209,9 @@ TEST(TrackStorage, LoadsTrackItemsInOrderWithDefaultsForMissingFields) {
     AppendMarkerItem(meta, "no duration", "90", nullptr);
     // A negative duration stored by someone else is turned around when read.
     AppendMarkerItem(meta, "backwards", "300", "-30");
+    // Markers stored out of order are sorted by start; equal starts keep their stored order.
+    AppendMarkerItem(meta, "same start", "90", nullptr);
+    AppendMarkerItem(meta, "early", "0", nullptr);
     AppendTrackItem(meta, nullptr, nullptr, nullptr);
     AppendTrackItem(meta, "empty rate", nullptr, "");
 
@@ -223,8 +226,10 @@ TEST(TrackStorage, LoadsTrackItemsInOrderWithDefaultsForMissingFields) {
     EXPECT_EQ(tracks[0].GetFrameRateDenominator(), 1001);
     constexpr std::int64_t kFrame2997 = 8475667200;
     const std::vector<MarkerView> expected{
+        {"early", "", 0, 30000, 1001, 0, 30000, 1001, 0},
         {"at one second", "", 30 * kFrame2997, 30000, 1001, 60 * kFrame2997, 30000, 1001, 0},
         {"no duration", "", 90 * kFrame2997, 30000, 1001, 0, 30000, 1001, 0},
+        {"same start", "", 90 * kFrame2997, 30000, 1001, 0, 30000, 1001, 0},
         {"backwards", "", 270 * kFrame2997, 30000, 1001, 30 * kFrame2997, 30000, 1001, 0},
     };
     EXPECT_EQ(MarkersOf(tracks[0]), expected);
@@ -237,6 +242,25 @@ TEST(TrackStorage, LoadsTrackItemsInOrderWithDefaultsForMissingFields) {
         EXPECT_EQ(TypeOf(tracks[i]), "");
     }
     EXPECT_EQ(NameOf(tracks[2]), "empty rate");
+}
+
+// A rate that cannot be divided by reads every time as 0 ticks; the track keeps its rate.
+TEST(TrackStorage, ZeroFrameRateReadsTimesAsZeroAndIsWrittenBack) {
+    SXMPMeta meta;
+    AppendTrackItem(meta, "zero", nullptr, "f0");
+    AppendMarkerItem(meta, "m", "10", "5");
+    XMPDocOpsTemporal doc;
+    doc.OpenXMP(&meta, "video/mp4");
+    const std::vector<XMPTrack> tracks = LoadedTracks(doc);
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0].GetFrameRateNumerator(), 0);
+    const std::vector<MarkerView> expected{{"m", "", 0, 0, 1, 0, 0, 1, 0}};
+    EXPECT_EQ(MarkersOf(tracks[0]), expected);
+
+    doc.TrackListChanged();
+    doc.PrepareForSave("video/mp4");
+    EXPECT_EQ(TrackField(meta, 1, "frameRate"), "f0");
+    EXPECT_EQ(MarkerField(meta, 1, 1, "startTime"), "0");
 }
 
 // A load that fails part-way keeps the tracks read before the failure and is not tried again,
