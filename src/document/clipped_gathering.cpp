@@ -100,11 +100,15 @@ std::string ReadRefField(const SXMPMeta& meta, const std::string& itemPath, cons
     return text;
 }
 
+// Paths of items and of the pantry field are written out rather than made by the path
+// utilities: their form is fixed, and the walk makes several for every nested clip, where
+// checking each whole path again would cost more than the access it serves. xmpMM is the
+// prefix the namespace table always gives that namespace.
 std::string ArrayItemPath(const std::string& arrayPath, int index) {
-    std::string path;
-    SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, arrayPath.c_str(), index, &path);
-    return path;
+    return arrayPath + "[" + std::to_string(index) + "]";
 }
+
+constexpr const char* kNestedPantryStep = "/xmpMM:Pantry";
 
 } // namespace
 
@@ -123,9 +127,13 @@ struct XMPDocOpsTemporal::GatherWalk {
         std::int64_t windowDuration;
     };
 
-    explicit GatherWalk(XMPDocOpsTemporal& doc) : document(doc) {}
+    GatherWalk(XMPDocOpsTemporal& doc, const SXMPMeta& workingCopy)
+        : document(doc), pantrySource(workingCopy.Clone(0)) {}
 
     XMPDocOpsTemporal& document;
+    // The ingredient as it came, pantry included: lifted entries point at its items, and it
+    // stays whole when the working copy drops its pantry.
+    SXMPMeta pantrySource;
     std::vector<PendingItem> pending;
 
     // pathIDs[0] is the added ingredient; pathIDs[d] the document whose ingredients hold the
@@ -191,6 +199,25 @@ struct XMPDocOpsTemporal::GatherWalk {
         filedKeys.insert(filedKeys.end(), newIDs.begin(), newIDs.end());
     }
 
+    // Files item `index` of the ingredient's pantry, which holds `instanceID`. The entry points
+    // at the item, so nothing is copied now and the save shares the item's nodes. An item that
+    // holds a pantry of its own (XMP from elsewhere) is rebuilt as a document instead, so that
+    // its nested items are filed too and no saved item keeps a pantry.
+    void LiftItem(int index, const std::string& instanceID) {
+        const std::string itemPath = ArrayItemPath(kPantryArray, index);
+        if (pantrySource.PropertyExists(kXMP_NS_XMP_MM, (itemPath + kNestedPantryStep).c_str())) {
+            SXMPMeta nested;
+            ExtractXMPMetaFromPantry(&nested, pantrySource, itemPath.c_str());
+            File(nested);
+            return;
+        }
+        if (document.m_pantryList.try_emplace(instanceID, instanceID.c_str(), pantrySource, index)
+                .second) {
+            filedKeys.push_back(instanceID);
+        }
+        document.m_hasPantryDataChanged = true;
+    }
+
     bool Visit(const std::string& key) {
         if (!document.m_visitedIngredientParts.insert(key).second) {
             return false;
@@ -217,7 +244,7 @@ void XMPDocOpsTemporal::AddIngredientPantryEntries(SXMPMeta& workingCopy, std::i
                                                    std::int64_t toDuration, std::int64_t fromStart,
                                                    std::int64_t fromDuration, bool clipPantry) {
     const bool pantryChangedBefore = m_hasPantryDataChanged;
-    GatherWalk walk(*this);
+    GatherWalk walk(*this, workingCopy);
     try {
         if (clipPantry) {
             // Both durations are not negative here: the only form that clips turns negative
@@ -256,9 +283,7 @@ void XMPDocOpsTemporal::AddIngredientPantryEntries(SXMPMeta& workingCopy, std::i
                 workingCopy.GetStructField(kXMP_NS_XMP_MM, itemPath.c_str(), kXMP_NS_XMP_MM,
                                            kInstanceIDProperty, &id, nullptr);
                 if (m_pantryList.count(id) == 0) {
-                    SXMPMeta nested;
-                    ExtractXMPMetaFromPantry(&nested, workingCopy, itemPath.c_str());
-                    walk.File(nested);
+                    walk.LiftItem(i, id);
                 }
             }
         }
@@ -348,9 +373,7 @@ void XMPDocOpsTemporal::GatherNestedPantryEntries(
     }
     const std::string pantryItemPath = ArrayItemPath(kPantryArray, pantryItem);
     if (m_pantryList.count(instanceID) == 0) {
-        SXMPMeta nestedXMP;
-        ExtractXMPMetaFromPantry(&nestedXMP, meta, pantryItemPath.c_str());
-        walk.File(nestedXMP);
+        walk.LiftItem(pantryItem, instanceID);
     }
 
     // A document already on the path is its own ancestor: going down again would repeat the

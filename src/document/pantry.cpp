@@ -28,10 +28,11 @@ constexpr const char* kUnknownFieldNamespaceMessage =
     "XMPDocOpsTemporal::ExtractXMPMetaFromPantry: a field of the pantry item has no known "
     "namespace: ";
 
+// Item paths are written out here rather than made by the path utilities: their form is fixed
+// ("Pantry[3]", "Pantry[last()]"), and one is made for every item of every pantry read or
+// written, where checking the whole path again would cost more than the access it serves.
 std::string PantryItemPath(int index) {
-    std::string path;
-    SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, kPantryArray, index, &path);
-    return path;
+    return index < 0 ? std::string("Pantry[last()]") : "Pantry[" + std::to_string(index) + "]";
 }
 
 // One field of a pantry item, ready to become a top-level property.

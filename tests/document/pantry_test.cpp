@@ -195,6 +195,36 @@ TEST(Pantry, ALoadedItemWithAPantryOfItsOwnIsFlattenedOnSave) {
     EXPECT_EQ(ItemText(meta, 2, kXMP_NS_XMP_MM, "DocumentID"), "outer");
 }
 
+TEST(Pantry, ANestedItemWithAPantryOfItsOwnIsFlattenedWhenLifted) {
+    SXMPMeta x = Document("x", {"outer"});
+    x.SetStructField(kXMP_NS_XMP_MM, "Pantry[1]", kXMP_NS_XMP_MM, "Pantry", nullptr,
+                     kXMP_PropValueIsArray);
+    x.AppendArrayItem(kXMP_NS_XMP_MM, "Pantry[1]/xmpMM:Pantry", kXMP_PropValueIsArray, nullptr,
+                      kXMP_PropValueIsStruct);
+    x.SetStructField(kXMP_NS_XMP_MM, "Pantry[1]/xmpMM:Pantry[1]", kXMP_NS_XMP_MM, "InstanceID",
+                     "inner");
+    for (const bool clip : {false, true}) {
+        SCOPED_TRACE(clip ? "clipped" : "unclipped");
+        SXMPMeta ingredient = x.Clone();
+        if (clip) {
+            // Clipping lifts only what is used, so the composition uses "outer".
+            ingredient.AppendArrayItem(kXMP_NS_XMP_MM, "Ingredients", kXMP_PropValueIsArray,
+                                       nullptr, kXMP_PropValueIsStruct);
+            ingredient.SetStructField(kXMP_NS_XMP_MM, "Ingredients[1]", kXMP_NS_XMP_ResourceRef,
+                                      "instanceID", "outer");
+        }
+        BoundDoc d;
+        d.doc.AddIngredientXMPTemporal(ingredient, 0, 1, 1, kSec, 1, 1, 0, 1, 1, kSec, 1, 1,
+                                       nullptr, nullptr, nullptr, false, clip);
+        d.doc.PrepareForSave("video/mp4");
+        EXPECT_EQ(PantryIDs(d.meta), (std::vector<std::string>{"inner", "outer", "x"}));
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_FALSE(
+                d.meta.PropertyExists(kXMP_NS_XMP_MM, (ItemPath(i) + "/xmpMM:Pantry").c_str()));
+        }
+    }
+}
+
 // ---- Lookup and extraction -----------------------------------------------------------------
 
 TEST(PantryLookup, FindsTheDocumentsOwnIDAndTheFirstItemOfAnID) {
