@@ -58,12 +58,21 @@ void RequireMeta(const SXMPMeta* meta) {
     }
 }
 
+// A document that holds a handle keeps it; otherwise it gets one sharing `xmpMeta`.
+void BindIfUnbound(std::unique_ptr<SXMPMeta>* handle, SXMPMeta* xmpMeta) {
+    RequireMeta(xmpMeta);
+    if (!*handle) {
+        *handle = std::make_unique<SXMPMeta>(*xmpMeta);
+    }
+}
+
 } // namespace
 
 XMPDocOpsTemporal::XMPDocOpsTemporal() : m_xmpDocOpsPtr(std::make_unique<TXMPDocOps>()) {}
 
+// Nothing is written: changes not prepared for saving are dropped. The document operations go
+// first, then the handle; the lists go with the members.
 XMPDocOpsTemporal::~XMPDocOpsTemporal() {
-    // The document operations may still refer to the handle, so they go first.
     m_xmpDocOpsPtr.reset();
     m_xmpMetaPtr.reset();
 }
@@ -92,8 +101,7 @@ void XMPDocOpsTemporal::RunSaveWrites() {
 // ---- Binding -------------------------------------------------------------------------------
 
 // The handle is made before the document operations are called, so a failure there leaves the
-// document bound to the new object. The document operations are given the document's own
-// handle: it shares the host's object and lives exactly as long as they need it.
+// document bound to the new object.
 void XMPDocOpsTemporal::NewXMP(SXMPMeta* xmpMeta, const char* mimeType, XMP_OptionBits options) {
     RequireMeta(xmpMeta);
     m_xmpMetaPtr = std::make_unique<SXMPMeta>(*xmpMeta);
@@ -101,30 +109,22 @@ void XMPDocOpsTemporal::NewXMP(SXMPMeta* xmpMeta, const char* mimeType, XMP_Opti
 }
 
 // An open never rebinds: a document already bound stays with its object, and the document
-// operations open that same object, so identity and lists never live in two different objects.
+// operations open that same object, so the lists and the document's identity and history never
+// end up in two different objects.
 void XMPDocOpsTemporal::OpenXMP(SXMPMeta* xmpMeta, const char* mimeType, XMP_OptionBits options) {
-    RequireMeta(xmpMeta);
-    if (!m_xmpMetaPtr) {
-        m_xmpMetaPtr = std::make_unique<SXMPMeta>(*xmpMeta);
-    }
+    BindIfUnbound(&m_xmpMetaPtr, xmpMeta);
     m_xmpDocOpsPtr->OpenXMP(m_xmpMetaPtr.get(), TextOrEmpty(mimeType), nullptr, nullptr, options);
 }
 
 void XMPDocOpsTemporal::OpenXMP(SXMPMeta* xmpMeta, const char* mimeType, const char* filePath,
                                 XMP_OptionBits options) {
-    RequireMeta(xmpMeta);
-    if (!m_xmpMetaPtr) {
-        m_xmpMetaPtr = std::make_unique<SXMPMeta>(*xmpMeta);
-    }
+    BindIfUnbound(&m_xmpMetaPtr, xmpMeta);
     m_xmpDocOpsPtr->OpenXMP(m_xmpMetaPtr.get(), TextOrEmpty(mimeType), filePath, nullptr, options);
 }
 
 void XMPDocOpsTemporal::OpenXMP(SXMPMeta* xmpMeta, const char* mimeType, const char* filePath,
                                 const XMP_DateTime& modTime, XMP_OptionBits options) {
-    RequireMeta(xmpMeta);
-    if (!m_xmpMetaPtr) {
-        m_xmpMetaPtr = std::make_unique<SXMPMeta>(*xmpMeta);
-    }
+    BindIfUnbound(&m_xmpMetaPtr, xmpMeta);
     m_xmpDocOpsPtr->OpenXMP(m_xmpMetaPtr.get(), TextOrEmpty(mimeType), filePath, &modTime, options);
 }
 

@@ -116,7 +116,7 @@ void WriteTrackItem(SXMPMeta& meta, const XMPTrack& track) {
 } // namespace
 
 // The cached flag is set before anything is read: a load that fails part-way keeps the tracks
-// completed so far and is not retried, so a half-read list is never read over twice.
+// completed so far and is not retried, since a second read would append those tracks again.
 void XMPDocOpsTemporal::LoadTrackList() {
     if (m_cachedTrackData) {
         return;
