@@ -164,6 +164,7 @@ RdfTreeBuilder::Frame& RdfTreeBuilder::Push(FrameKind kind, XmpNode* node) {
     frame.kind = kind;
     frame.content = Content::Open;
     frame.node = node;
+    frame.children.clear();
     frame.fieldNames.reset();
     return frame;
 }
@@ -225,7 +226,7 @@ void RdfTreeBuilder::StartInRdf(const XmlName& name, const XmlAttribute* attribu
 
 XmpNode& RdfTreeBuilder::AddField(Frame& container, const XmlName& name) {
     std::string qualified = m_names.QualifiedName(name);
-    XmpNode& owner = *container.node;
+    std::vector<XmpNodePtr>& fields = ChildrenOf(container);
     if (container.kind == FrameKind::TopDescription) {
         // Several rdf:Description elements share one subject, so duplicates are looked for
         // across all of them.
@@ -237,21 +238,21 @@ XmpNode& RdfTreeBuilder::AddField(Frame& container, const XmlName& name) {
             Fail(kXMPErr_BadXMP, kErrDuplicateProperty, name);
         }
     } else {
-        for (const XmpNodePtr& field : owner.children) {
+        for (const XmpNodePtr& field : fields) {
             if (field->name == qualified) {
                 Fail(kXMPErr_BadXMP, kErrDuplicateProperty, name);
             }
         }
-        if (owner.children.size() + 1 >= kLinearDuplicateScan) {
+        if (fields.size() + 1 >= kLinearDuplicateScan) {
             container.fieldNames = std::make_unique<std::unordered_set<std::string>>();
-            for (const XmpNodePtr& field : owner.children) {
+            for (const XmpNodePtr& field : fields) {
                 container.fieldNames->insert(field->name);
             }
             container.fieldNames->insert(qualified);
         }
     }
-    owner.children.push_back(MakeNode(name.uri, std::move(qualified), {}));
-    return *owner.children.back();
+    fields.push_back(MakeNode(name.uri, std::move(qualified), {}));
+    return *fields.back();
 }
 
 void RdfTreeBuilder::ReadDescriptionAttributes(Frame& container, const XmlAttribute* attributes,
@@ -371,8 +372,9 @@ void RdfTreeBuilder::StartProperty(Frame& parent, const XmlName& name,
 
     XmpNode* node = nullptr;
     if (isItem) {
-        parent.node->children.push_back(MakeNode({}, kArrayItemName, {}));
-        node = parent.node->children.back().get();
+        std::vector<XmpNodePtr>& items = ChildrenOf(parent);
+        items.push_back(MakeNode({}, kArrayItemName, {}));
+        node = items.back().get();
     } else {
         node = &AddField(parent, name);
     }
@@ -493,6 +495,11 @@ void RdfTreeBuilder::Text(std::string_view text) {
 
 void RdfTreeBuilder::EndElement() {
     Frame& frame = m_frames[m_depth - 1];
+    if (!frame.children.empty()) {
+        frame.node->children.assign(std::make_move_iterator(frame.children.begin()),
+                                    std::make_move_iterator(frame.children.end()));
+        frame.children.clear();
+    }
     if (frame.kind == FrameKind::StructNode) {
         FinishStruct(*frame.node);
     } else if (frame.kind == FrameKind::ArrayNode) {

@@ -14,7 +14,7 @@
 // an rdf:value field is a qualified value: when the struct closes, rdf:value becomes the node's
 // value and the other fields its qualifiers.
 //
-// Nodes are attached to their parent when their element starts, so every node has a stable
+// Nodes are made when their element starts and are filled in place, so every node has a stable
 // address while its element is open; the tree is only handed out once the document is complete.
 #ifndef ORVTEMPORALXMP_XMP_RDF_PARSER_BUILDER_H
 #define ORVTEMPORALXMP_XMP_RDF_PARSER_BUILDER_H
@@ -73,12 +73,21 @@ private:
         FrameKind kind = FrameKind::Wrapper;
         Content content = Content::Open;
         XmpNode* node = nullptr;
+        // The children of `node` while its element is open, moved into it when the element
+        // ends: one allocation of the right size per node instead of one per growth step. The
+        // frame keeps the capacity for the next element at this depth.
+        std::vector<XmpNodePtr> children;
         // Names of the fields of `node`, built once a struct has grown too wide to scan for
         // duplicates.
         std::unique_ptr<std::unordered_set<std::string>> fieldNames;
     };
 
     Frame& Push(FrameKind kind, XmpNode* node);
+    // Where the children of the frame's node go while it is open; top-level properties go
+    // straight to the root, which several rdf:Description elements fill in turn.
+    std::vector<XmpNodePtr>& ChildrenOf(Frame& frame) {
+        return frame.kind == FrameKind::TopDescription ? m_root->children : frame.children;
+    }
     void StartInRdf(const XmlName& name, const XmlAttribute* attributes, std::size_t count);
     void StartProperty(Frame& parent, const XmlName& name, const XmlAttribute* attributes,
                        std::size_t count);
