@@ -142,7 +142,11 @@ struct XMPDocOpsTemporal::GatherWalk {
     std::unordered_multiset<std::string> onPath;
     std::size_t currentDepth = 0;
 
-    std::unordered_map<std::string, int> firstPantryItem;
+    struct PantryItemRef {
+        int index;
+        bool hasID;
+    };
+    std::unordered_map<std::string, PantryItemRef> firstPantryItem;
     bool pantryIndexed = false;
 
     std::vector<std::string> filedKeys;
@@ -161,22 +165,23 @@ struct XMPDocOpsTemporal::GatherWalk {
         onPath.insert(instanceID);
     }
 
-    // The first item of `meta`'s pantry holding the ID (a missing ID reads as empty); 0 when
-    // none does. The pantry is read once per step rather than once per nested clip.
-    int FindPantryItem(const SXMPMeta& meta, const std::string& instanceID) {
+    // The first item of `meta`'s pantry holding the ID (a missing ID reads as empty); index 0
+    // when none does. The pantry is read once per step rather than once per nested clip.
+    PantryItemRef FindPantryItem(const SXMPMeta& meta, const std::string& instanceID) {
         if (!pantryIndexed) {
             pantryIndexed = true;
             const int itemCount = meta.CountArrayItems(kXMP_NS_XMP_MM, kPantryArray);
             std::string id;
             for (int i = 1; i <= itemCount; ++i) {
                 id.clear();
-                meta.GetStructField(kXMP_NS_XMP_MM, ArrayItemPath(kPantryArray, i).c_str(),
-                                    kXMP_NS_XMP_MM, kInstanceIDProperty, &id, nullptr);
-                firstPantryItem.emplace(id, i);
+                const bool hasID =
+                    meta.GetStructField(kXMP_NS_XMP_MM, ArrayItemPath(kPantryArray, i).c_str(),
+                                        kXMP_NS_XMP_MM, kInstanceIDProperty, &id, nullptr);
+                firstPantryItem.emplace(id, PantryItemRef{i, hasID});
             }
         }
         const auto found = firstPantryItem.find(instanceID);
-        return found == firstPantryItem.end() ? 0 : found->second;
+        return found == firstPantryItem.end() ? PantryItemRef{0, false} : found->second;
     }
 
     // Files `source` as AddPantryEntriesFrom does, noting the IDs that were not filed before.
@@ -199,16 +204,20 @@ struct XMPDocOpsTemporal::GatherWalk {
         filedKeys.insert(filedKeys.end(), newIDs.begin(), newIDs.end());
     }
 
-    // Files item `index` of the ingredient's pantry, which holds `instanceID`. The entry points
-    // at the item, so nothing is copied now and the save shares the item's nodes. An item that
-    // holds a pantry of its own (XMP from elsewhere) is rebuilt as a document instead, so that
-    // its nested items are filed too and no saved item keeps a pantry.
-    void LiftItem(int index, const std::string& instanceID) {
+    // Files item `index` of the ingredient's pantry, which holds `instanceID` (the item has
+    // no ID field at all unless `hasID`). The entry points at the item, so nothing is copied
+    // now and the save shares the item's nodes. An item that holds a pantry of its own (XMP
+    // from elsewhere) is rebuilt as a document instead, so that its nested items are filed too
+    // and no saved item keeps a pantry. An item without an ID gives no entry of its own.
+    void LiftItem(int index, const std::string& instanceID, bool hasID) {
         const std::string itemPath = ArrayItemPath(kPantryArray, index);
         if (pantrySource.PropertyExists(kXMP_NS_XMP_MM, (itemPath + kNestedPantryStep).c_str())) {
             SXMPMeta nested;
             ExtractXMPMetaFromPantry(&nested, pantrySource, itemPath.c_str());
             File(nested);
+            return;
+        }
+        if (!hasID) {
             return;
         }
         if (document.m_pantryList.try_emplace(instanceID, instanceID.c_str(), pantrySource, index)
@@ -280,10 +289,11 @@ void XMPDocOpsTemporal::AddIngredientPantryEntries(SXMPMeta& workingCopy, std::i
             for (int i = 1; i <= itemCount; ++i) {
                 const std::string itemPath = ArrayItemPath(kPantryArray, i);
                 id.clear();
-                workingCopy.GetStructField(kXMP_NS_XMP_MM, itemPath.c_str(), kXMP_NS_XMP_MM,
-                                           kInstanceIDProperty, &id, nullptr);
+                const bool hasID =
+                    workingCopy.GetStructField(kXMP_NS_XMP_MM, itemPath.c_str(), kXMP_NS_XMP_MM,
+                                               kInstanceIDProperty, &id, nullptr);
                 if (m_pantryList.count(id) == 0) {
-                    walk.LiftItem(i, id);
+                    walk.LiftItem(i, id, hasID);
                 }
             }
         }
@@ -367,13 +377,13 @@ void XMPDocOpsTemporal::GatherNestedPantryEntries(
         return;
     }
 
-    const int pantryItem = walk.FindPantryItem(meta, instanceID);
-    if (pantryItem == 0) {
+    const GatherWalk::PantryItemRef pantryItem = walk.FindPantryItem(meta, instanceID);
+    if (pantryItem.index == 0) {
         return;
     }
-    const std::string pantryItemPath = ArrayItemPath(kPantryArray, pantryItem);
+    const std::string pantryItemPath = ArrayItemPath(kPantryArray, pantryItem.index);
     if (m_pantryList.count(instanceID) == 0) {
-        walk.LiftItem(pantryItem, instanceID);
+        walk.LiftItem(pantryItem.index, instanceID, pantryItem.hasID);
     }
 
     // A document already on the path is its own ancestor: going down again would repeat the

@@ -225,6 +225,25 @@ TEST(Pantry, ANestedItemWithAPantryOfItsOwnIsFlattenedWhenLifted) {
     }
 }
 
+TEST(Pantry, NestedItemsWithoutAnIDAreNotFiled) {
+    SXMPMeta x = Document("x", {"a"});
+    AppendPantryItem(&x, nullptr, "anonymous");
+    // A clip naming no document finds the item without an ID.
+    x.AppendArrayItem(kXMP_NS_XMP_MM, "Ingredients", kXMP_PropValueIsArray, nullptr,
+                      kXMP_PropValueIsStruct);
+    x.SetStructField(kXMP_NS_XMP_MM, "Ingredients[1]", kXMP_NS_XMP_ResourceRef, "toPart", "time:0");
+    for (const bool clip : {false, true}) {
+        SCOPED_TRACE(clip ? "clipped" : "unclipped");
+        BoundDoc d;
+        d.doc.AddIngredientXMPTemporal(x, 0, 1, 1, kSec, 1, 1, 0, 1, 1, kSec, 1, 1, nullptr,
+                                       nullptr, nullptr, false, clip);
+        d.doc.PrepareForSave("video/mp4");
+        const std::vector<std::string> expected =
+            clip ? std::vector<std::string>{"x"} : std::vector<std::string>{"a", "x"};
+        EXPECT_EQ(PantryIDs(d.meta), expected);
+    }
+}
+
 // ---- Lookup and extraction -----------------------------------------------------------------
 
 TEST(PantryLookup, FindsTheDocumentsOwnIDAndTheFirstItemOfAnID) {
