@@ -40,7 +40,6 @@ std::string Lower(std::string text) {
 // every run of spaces, tabs, line feeds and carriage returns into one space, even where the
 // XML wrote character references (XML keeps those as they are). In the compact form, where
 // values may sit in attributes, literals are compared in that folded form.
-bool g_foldWhitespace = false;
 
 std::string Folded(const std::string& value) {
     std::string folded;
@@ -59,8 +58,8 @@ std::string Folded(const std::string& value) {
     return folded;
 }
 
-std::string Literal(const std::string& value, const std::string& lang) {
-    std::string text = "\"" + (g_foldWhitespace ? Folded(value) : value) + "\"";
+std::string Literal(const std::string& value, const std::string& lang, bool fold) {
+    std::string text = "\"" + (fold ? Folded(value) : value) + "\"";
     if (!lang.empty()) {
         text += "@" + Lower(lang); // language tags compare without case
     }
@@ -141,7 +140,7 @@ private:
         } else if ((node.options & kXMP_PropValueIsURI) != 0) {
             lines.push_back(subject + " " + predicate + " <" + node.value + ">");
         } else {
-            lines.push_back(subject + " " + predicate + " " + Literal(node.value, lang));
+            lines.push_back(subject + " " + predicate + " " + Literal(node.value, lang, m_compact));
         }
     }
 
@@ -242,7 +241,8 @@ bool ReadTerm(const std::string& line, std::size_t& pos, Term* term) {
 }
 
 // rapper's N-Triples in the same form as ExpectedStatements, starting from the document.
-std::vector<std::string> StatementsOf(const std::string& ntriples, std::string* problems) {
+std::vector<std::string> StatementsOf(const std::string& ntriples, bool fold,
+                                      std::string* problems) {
     struct Edge {
         std::string predicate;
         Term object;
@@ -287,7 +287,7 @@ std::vector<std::string> StatementsOf(const std::string& ntriples, std::string* 
             } else if (edge.object.kind == Term::Iri) {
                 object = "<" + edge.object.text + ">";
             } else {
-                object = Literal(edge.object.text, edge.object.lang);
+                object = Literal(edge.object.text, edge.object.lang, fold);
             }
             lines.push_back(path + " " + edge.predicate + " " + object);
         }
@@ -327,7 +327,7 @@ protected:
     }
 
     // rapper's statements about the packet; rapper must report no error or warning.
-    std::vector<std::string> Read(const std::string& packet) {
+    std::vector<std::string> Read(const std::string& packet, bool compact) {
         const std::string path = m_dir.Write("packet.xmp", packet);
         std::string output;
         // scanForRDF: the RDF sits inside x:xmpmeta, which is not RDF itself.
@@ -337,7 +337,7 @@ protected:
             &output);
         EXPECT_EQ(0, status) << output;
         std::string problems;
-        std::vector<std::string> lines = StatementsOf(output, &problems);
+        std::vector<std::string> lines = StatementsOf(output, compact, &problems);
         EXPECT_EQ("", problems) << output;
         return lines;
     }
@@ -353,8 +353,8 @@ TEST_F(Rapper, FindsTheStatementsOfGeneratedTrees) {
         for (const XMP_OptionBits form : {XMP_OptionBits{0}, kXMP_UseCompactFormat}) {
             std::string packet;
             meta.SerializeToString(&packet, form);
-            g_foldWhitespace = form == kXMP_UseCompactFormat;
-            ASSERT_EQ(Joined(ExpectedFor(*tree, g_foldWhitespace)), Joined(Read(packet)))
+            const bool compact = form == kXMP_UseCompactFormat;
+            ASSERT_EQ(Joined(ExpectedFor(*tree, compact)), Joined(Read(packet, compact)))
                 << "seed " << seed << ", form 0x" << std::hex << form << "\n"
                 << packet;
         }
@@ -391,7 +391,7 @@ TEST_F(Rapper, FindsTheMarkersOfATrack) {
         tracks + " " + kRdf + "type <" + kRdf + "Bag>",
     };
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Joined(expected), Joined(Read(packet))) << packet;
+    EXPECT_EQ(Joined(expected), Joined(Read(packet, true))) << packet;
 }
 
 } // namespace
