@@ -5,7 +5,6 @@
 
 #include <orvtemporalxmp/xmp_types.h>
 
-#include <climits>
 #include <expat.h>
 
 #include <algorithm>
@@ -21,7 +20,9 @@ namespace {
 
 // expat salts its hash tables from the system's random source unless told otherwise. A fixed
 // salt makes every parse of the same bytes take the same path, which the fuzz targets and the
-// benchmarks rely on; hash flooding is bounded by the input cap.
+// benchmarks rely on. The price is a predictable table layout: attribute names crafted to
+// collide can make expat's duplicate check slow (time only, never memory safety); the input
+// cap bounds how much of that a single packet can buy.
 constexpr unsigned long kFixedHashSalt = 0x6f727678UL;
 
 // XML_Parse takes an int length; larger pieces are fed in slices of this size.
@@ -89,7 +90,7 @@ struct RdfParser::State {
         } catch (const std::bad_alloc&) {
             Fail(kXMPErr_Unknown, kErrNoMemory);
         } catch (const std::exception& failure) {
-            Fail(kXMPErr_InternalFailure, failure.what());
+            Fail(kXMPErr_Unknown, failure.what());
         }
     }
 
