@@ -3,6 +3,8 @@
 // The document keeps a handle of its own on the host's metadata object, so the object lives as
 // long as the document does whatever the host does with its handle, and every write shows
 // through the host's handle.
+#include "xmp/xmp_tree_equal.h"
+
 #include <orvtemporalxmp/doc_ops_temporal.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
 
@@ -86,7 +88,17 @@ void XMPDocOpsTemporal::RequireBound() const {
 // The lists are written in a fixed order: tracks, ingredients, pantry. A list whose flag is not
 // set was possibly never read, so it is not written: its XMP stays exactly as it was. The
 // flags stay set, so every later save writes the same lists again.
+//
+// Track edits and removals are not announced to the document operations as they happen, so a
+// save that rewrote a list with new content would otherwise keep the old instance ID, and two
+// different versions of the document would carry one identity (pantries file documents by
+// instance ID). When a write changed what the XMP holds, the change of "/metadata" is noted
+// before the save; a rewrite with the same content notes nothing.
 void XMPDocOpsTemporal::RunSaveWrites() {
+    if (!m_hasTrackDataChanged && !m_hasIngredientDataChanged && !m_hasPantryDataChanged) {
+        return;
+    }
+    const SXMPMeta before = m_xmpMetaPtr->Clone(); // shares every node: costs nothing
     if (m_hasTrackDataChanged) {
         WriteTrackList();
     }
@@ -95,6 +107,14 @@ void XMPDocOpsTemporal::RunSaveWrites() {
     }
     if (m_hasPantryDataChanged) {
         WritePantryList();
+    }
+    const bool changed =
+        !detail::SameTopLevelProperty(before, *m_xmpMetaPtr, kXMP_NS_DM, "Tracks") ||
+        !detail::SameTopLevelProperty(before, *m_xmpMetaPtr, kXMP_NS_XMP_MM, "Ingredients") ||
+        !detail::SameTopLevelProperty(before, *m_xmpMetaPtr, kXMP_NS_XMP_MM, "Pantry");
+    if (changed) {
+        const char* const part = "/metadata";
+        m_xmpDocOpsPtr->NoteChange(&part, 1);
     }
 }
 

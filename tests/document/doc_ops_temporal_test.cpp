@@ -201,12 +201,33 @@ TEST(DocOpsTemporal, ChangedListsStayChangedAndAreWrittenByEverySave) {
     EXPECT_TRUE(doc.IsDirty());
     const std::string firstInstance = InstanceIDOf(meta);
 
+    // Rewriting the same content is not a new version.
+    doc.PrepareForSave("video/mp4");
+    EXPECT_EQ(InstanceIDOf(meta), firstInstance);
+
     meta.DeleteProperty(kXMP_NS_DM, "Tracks");
     doc.PrepareForSave("video/mp4");
     EXPECT_EQ(FirstTrackName(meta), "kept");
     EXPECT_EQ(meta.CountArrayItems(kXMP_NS_DM, "Tracks"), 1);
-    // The document operations themselves saw no change, so the version stays.
-    EXPECT_EQ(InstanceIDOf(meta), firstInstance);
+    // The rewrite changed what the XMP held, so the saved version has an identity of its own.
+    EXPECT_NE(InstanceIDOf(meta), firstInstance);
+}
+
+// Track edits are not announced as they happen; a save that writes them still makes a new
+// version, with a history event, so two contents never share one instance ID.
+TEST(DocOpsTemporal, SavingChangedTracksOfAnOpenedDocumentMakesANewVersion) {
+    SXMPMeta meta;
+    meta.SetProperty(kXMP_NS_XMP_MM, "InstanceID", "xmp.iid:opened");
+    XMPDocOpsTemporal doc;
+    doc.OpenXMP(&meta, "video/mp4");
+    doc.AddTrack("added", XMPTrack(25, 1));
+    doc.PrepareForSave("video/mp4");
+    EXPECT_EQ(FirstTrackName(meta), "added");
+    EXPECT_NE(InstanceIDOf(meta), "xmp.iid:opened");
+    EXPECT_EQ(meta.CountArrayItems(kXMP_NS_XMP_MM, "History"), 1);
+    std::string changeID;
+    EXPECT_TRUE(doc.GetPartChangeID("/metadata", &changeID));
+    EXPECT_EQ(changeID, InstanceIDOf(meta));
 }
 
 // The lists are written before the document operations prepare the save, so a failure there
@@ -353,8 +374,8 @@ TEST(DocOpsTemporal, BranchFromACleanDocumentDoesNotSaveIt) {
 }
 
 // A branch is made from a saved state: pending list changes are written and the document is
-// prepared (with no MIME type, so its format stays) before the branch copies it. The version is
-// renewed only when the document operations know of a change.
+// prepared (with no MIME type, so its format stays) before the branch copies it. Either a
+// written list change or a noted part makes that save a new version.
 TEST(DocOpsTemporal, BranchFromADirtyDocumentSavesItFirst) {
     struct Case {
         const char* note;
@@ -380,7 +401,7 @@ TEST(DocOpsTemporal, BranchFromADirtyDocumentSavesItFirst) {
         std::string format;
         sourceMeta.GetProperty(kXMP_NS_DC, "format", &format, nullptr);
         EXPECT_EQ(format, "video/mp4");
-        EXPECT_EQ(InstanceIDOf(sourceMeta) != before, c.noted);
+        EXPECT_NE(InstanceIDOf(sourceMeta), before);
         std::string derivedFrom;
         derivedMeta.GetStructField(kXMP_NS_XMP_MM, "DerivedFrom", kXMP_NS_XMP_ResourceRef,
                                    "instanceID", &derivedFrom, nullptr);
@@ -413,8 +434,11 @@ TEST(DocOpsTemporal, StripLeavesOnlyTheInstanceIDAndForgetsEveryList) {
         if (c.withInstanceID) {
             meta.SetProperty(kXMP_NS_XMP_MM, "InstanceID", "xmp.iid:kept");
         }
+        // A stored track exactly as the document writes it, so the save inside the strip
+        // rewrites the same content and makes no new version.
         meta.AppendArrayItem(kXMP_NS_DM, "Tracks", kXMP_PropValueIsArray, nullptr,
                              kXMP_PropValueIsStruct);
+        meta.SetStructField(kXMP_NS_DM, "Tracks[1]", kXMP_NS_DM, "frameRate", "f1");
         XMPDocOpsTemporal doc;
         doc.OpenXMP(&meta, "video/mp4");
         ASSERT_EQ(TrackCount(doc), 1u);
