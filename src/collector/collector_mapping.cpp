@@ -4,27 +4,6 @@
 
 namespace orvtemporalxmp::detail {
 
-std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (CheckedAdd(a, b, &sum)) {
-        return sum;
-    }
-    // Only operands of one sign overflow, and they overflow towards that sign.
-    return b > 0 ? kInt64Max : kInt64Min;
-}
-
-std::int64_t SaturatingSub(std::int64_t a, std::int64_t b) {
-    std::int64_t difference = 0;
-    if (!__builtin_sub_overflow(a, b, &difference)) {
-        return difference;
-    }
-    return b < 0 ? kInt64Max : kInt64Min;
-}
-
-std::int64_t SaturatingNeg(std::int64_t a) {
-    return a == kInt64Min ? kInt64Max : -a;
-}
-
 namespace {
 
 // The end of a span given by its start and length, or TIME_UNSPECIFIED when the length is

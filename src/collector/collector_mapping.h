@@ -117,11 +117,6 @@ struct NestedPass {
 NestedPass DeriveNestedPass(const PassValues& current, const PassSpans& currentSpans,
                             const IngredientPlacement& placement);
 
-// Saturating tick sums: a result past either end of the 64-bit range is that end.
-std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b);
-std::int64_t SaturatingSub(std::int64_t a, std::int64_t b);
-std::int64_t SaturatingNeg(std::int64_t a);
-
 } // namespace orvtemporalxmp::detail
 
 #endif // ORVTEMPORALXMP_COLLECTOR_COLLECTOR_MAPPING_H

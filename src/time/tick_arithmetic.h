@@ -47,6 +47,29 @@ inline bool CheckedMul(std::int64_t a, std::int64_t b, std::int64_t* result) {
     return !__builtin_mul_overflow(a, b, result);
 }
 
+// Sums that stop at the ends of the 64-bit range instead of wrapping: a result past either end
+// is that end. Used where a wrapped value would land at the far side of the timeline.
+inline std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (CheckedAdd(a, b, &sum)) {
+        return sum;
+    }
+    // Only operands of one sign overflow, and they overflow towards that sign.
+    return b > 0 ? kInt64Max : kInt64Min;
+}
+
+inline std::int64_t SaturatingSub(std::int64_t a, std::int64_t b) {
+    std::int64_t difference = 0;
+    if (!__builtin_sub_overflow(a, b, &difference)) {
+        return difference;
+    }
+    return b < 0 ? kInt64Max : kInt64Min;
+}
+
+inline std::int64_t SaturatingNeg(std::int64_t a) {
+    return a == kInt64Min ? kInt64Max : -a;
+}
+
 // Truncates toward zero. Values beyond the 64-bit range saturate at its ends (so +infinity
 // gives INT64_MAX, the open end); NaN gives 0. 2^63 is exactly representable as a double,
 // and every double below it truncates to a value that fits.

@@ -17,9 +17,11 @@
 namespace orvtemporalxmp::detail {
 
 // d + (t - s) * k; TIME_UNSPECIFIED stays TIME_UNSPECIFIED. With k exactly 1.0 the mapping is
-// exact integer arithmetic (wrapping); otherwise the scaled offset is truncated toward zero,
-// saturating when it leaves the 64-bit range (a non-finite k gives the range's ends, or 0 for a
-// zero offset), and then added with wrap-around.
+// exact integer arithmetic (wrapping, like every tick difference); otherwise the scaled offset
+// is truncated toward zero and added, and both steps stop at the ends of the 64-bit range. So
+// a non-finite k (the scale of a zero-length source) sends every later time to the far end of
+// the timeline and every earlier time to the near end, instead of wrapping round; a zero
+// offset maps to d itself.
 inline std::int64_t MapTicks(std::int64_t t, std::int64_t s, std::int64_t d, double k) {
     if (t == TIME_UNSPECIFIED) {
         return TIME_UNSPECIFIED;
@@ -28,10 +30,10 @@ inline std::int64_t MapTicks(std::int64_t t, std::int64_t s, std::int64_t d, dou
     if (k == 1.0) {
         return WrapAdd(d, offset);
     }
-    return WrapAdd(d, DoubleToTicks(static_cast<double>(offset) * k));
+    return SaturatingAdd(d, DoubleToTicks(static_cast<double>(offset) * k));
 }
 
-// The inverse of MapTicks: s + (t - d) / k.
+// The inverse of MapTicks: s + (t - d) / k, with the same range rules.
 inline std::int64_t UnmapTicks(std::int64_t t, std::int64_t s, std::int64_t d, double k) {
     if (t == TIME_UNSPECIFIED) {
         return TIME_UNSPECIFIED;
@@ -40,7 +42,7 @@ inline std::int64_t UnmapTicks(std::int64_t t, std::int64_t s, std::int64_t d, d
     if (k == 1.0) {
         return WrapAdd(s, offset);
     }
-    return WrapAdd(s, DoubleToTicks(static_cast<double>(offset) / k));
+    return SaturatingAdd(s, DoubleToTicks(static_cast<double>(offset) / k));
 }
 
 // A half-open interval [lo, hi) of ticks.
@@ -59,7 +61,9 @@ inline TickSpan SpanOf(std::int64_t a, std::int64_t b) {
     return TickSpan{std::min(a, b), std::max(a, b)};
 }
 
-inline bool Overlaps(const TickSpan& x, const TickSpan& y) { return x.hi > y.lo && x.lo < y.hi; }
+inline bool Overlaps(const TickSpan& x, const TickSpan& y) {
+    return x.hi > y.lo && x.lo < y.hi;
+}
 
 } // namespace orvtemporalxmp::detail
 

@@ -36,6 +36,11 @@ TEST(TickMapping, MapsThroughScale) {
         {kInt64Max - 1, 0, 0, 2.0, kInt64Max},
         {kInt64Min, 0, 0, 2.0, kInt64Min},
         {0, 1, 0, std::numeric_limits<double>::infinity(), kInt64Min},
+        // Adding the landing point stops at the range's ends too: an infinite scale sends a
+        // later time to the far end, never round to the start of the timeline.
+        {2, 1, 5, std::numeric_limits<double>::infinity(), kInt64Max},
+        {kInt64Max - 1, 0, 10, 2.0, kInt64Max},
+        {kInt64Min, 0, -10, 2.0, kInt64Min},
         {1, 1, 7, std::numeric_limits<double>::quiet_NaN(), 7},
         // The open end stays open whatever the mapping.
         {kU, 0, 0, 1.0, kU},
