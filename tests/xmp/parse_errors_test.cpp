@@ -47,6 +47,15 @@ std::string Body(const std::string& body) {
     return kHead + body + kTail;
 }
 
+// Enough distinct fields that duplicates are looked up in a set rather than by a scan.
+std::string WideFields(int count) {
+    std::string fields;
+    for (int i = 0; i < count; ++i) {
+        fields += "<er:f" + std::to_string(i) + "/>";
+    }
+    return fields;
+}
+
 const ErrorCase kErrorCases[] = {
     // Malformed XML: expat's message at expat's position
     {"unclosed", kHead + "<er:a>", "201: Malformed XML: no element found (line 1, column 179)"},
@@ -157,6 +166,9 @@ const ErrorCase kErrorCases[] = {
      "203: Duplicate property or struct field: er:a (line 1, column 130)"},
     {"duplicate field", Body(R"(<er:s rdf:parseType="Resource"><er:f/><er:f/></er:s>)"),
      "203: Duplicate property or struct field: er:f (line 1, column 211)"},
+    {"duplicate field in a wide struct",
+     Body(R"(<er:s rdf:parseType="Resource">)" + WideFields(20) + "<er:f3/></er:s>"),
+     "203: Duplicate property or struct field: er:f3 (line 1, column 374)"},
     {"duplicate xml:lang qualifier",
      Body(
          R"(<er:a xml:lang="en" rdf:parseType="Resource"><rdf:value xml:lang="de">v</rdf:value></er:a>)"),
