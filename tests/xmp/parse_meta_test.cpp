@@ -76,6 +76,17 @@ TEST(ParseFromBuffer, LeavesTheObjectAsItWasWhenRefused) {
     EXPECT_EQ(before, test::DumpXmpTree(*detail::MetaAccess::Object(meta).root, true));
 }
 
+TEST(ParseFromBuffer, IgnoresTrailingNulBytes) {
+    SXMPMeta meta;
+    const std::string padded = kPacket + std::string(3, '\0');
+    meta.ParseFromBuffer(padded.data(), padded.size());
+    EXPECT_TRUE(meta.PropertyExists(kXMP_NS_DC, "format"));
+    // A NUL anywhere else is malformed XML.
+    const std::string inner = kPacket.substr(0, 40) + '\0' + kPacket.substr(40);
+    EXPECT_EQ("201: Malformed XML: not well-formed (invalid token) (line 1, column 41)",
+              ErrorOf(meta, inner.data(), inner.size()));
+}
+
 TEST(ParseFromBuffer, EmptyBufferEmptiesTheObject) {
     SXMPMeta meta;
     meta.SetProperty(kXMP_NS_XMP, "Label", "old");
