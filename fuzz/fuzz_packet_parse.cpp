@@ -65,18 +65,23 @@ std::string Outcome(const char* bytes, std::size_t size, std::size_t pieceBytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char* bytes = reinterpret_cast<const char*>(data);
+    const std::string whole = Outcome(bytes, size, 0);
+    const std::size_t pieceBytes = 1 + size % 13;
+    if (Outcome(bytes, size, pieceBytes) != whole) {
+        Finding("parsing in pieces gave another result than parsing whole");
+    }
+    if (whole.compare(0, 6, "error ") == 0) {
+        return 0;
+    }
+
     SXMPMeta meta;
     try {
         meta.ParseFromBuffer(bytes, size);
     } catch (const XMP_Error&) {
-        return 0;
+        Finding("ParseFromBuffer refused what the reader accepted");
     }
-    const XmpNode& tree = *orvtemporalxmp::detail::MetaAccess::Object(meta).root;
-    const std::string whole = Canonical(tree);
-
-    const std::size_t pieceBytes = 1 + size % 13;
-    if (Outcome(bytes, size, pieceBytes) != whole) {
-        Finding("parsing in pieces gave another result than parsing whole");
+    if (Canonical(*orvtemporalxmp::detail::MetaAccess::Object(meta).root) != whole) {
+        Finding("ParseFromBuffer read another tree than the reader");
     }
 
     for (const XMP_OptionBits form :
