@@ -219,7 +219,6 @@ void RdfTreeBuilder::StartInRdf(const XmlName& name, const XmlAttribute* attribu
     if (!name.Is(kRdfURI, "Description")) {
         Fail(kXMPErr_BadRDF, kErrTopNotDescription, name);
     }
-    m_sawDescription = true;
     Frame& frame = Push(FrameKind::TopDescription, m_root.get());
     ReadDescriptionAttributes(frame, attributes, count, true);
 }

@@ -106,7 +106,6 @@ private:
     std::size_t m_depth = 0;
     std::unordered_set<std::string> m_topLevelNames;
     std::string m_about;
-    bool m_sawDescription = false;
     bool m_sawRdf = false;
 };
 
