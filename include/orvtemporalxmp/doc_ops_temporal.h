@@ -125,8 +125,7 @@ public:
                                   std::int64_t toDurationRateNumerator,
                                   std::int64_t toDurationRateDenominator, std::int64_t fromStart,
                                   std::int64_t fromStartRateNumerator,
-                                  std::int64_t fromStartRateDenominator,
-                                  std::int64_t fromDuration,
+                                  std::int64_t fromStartRateDenominator, std::int64_t fromDuration,
                                   std::int64_t fromDurationRateNumerator,
                                   std::int64_t fromDurationRateDenominator, const char* filePath,
                                   const char* lastModifyDate, const char* partMapping,
@@ -137,8 +136,7 @@ public:
                                   std::int64_t toDurationRateNumerator,
                                   std::int64_t toDurationRateDenominator, std::int64_t fromStart,
                                   std::int64_t fromStartRateNumerator,
-                                  std::int64_t fromStartRateDenominator,
-                                  std::int64_t fromDuration,
+                                  std::int64_t fromStartRateDenominator, std::int64_t fromDuration,
                                   std::int64_t fromDurationRateNumerator,
                                   std::int64_t fromDurationRateDenominator, const char* filePath,
                                   const char* lastModifyDate, const char* partMapping,
@@ -207,8 +205,8 @@ public:
     // Writes a part string; the duration is left out when it equals noDurationValue.
     static void CreatePartString(std::string* partString, std::int64_t startTime,
                                  std::int64_t startTimeFrameRateNumerator,
-                                 std::int64_t startTimeFrameRateDenominator,
-                                 std::int64_t duration, std::int64_t durationFrameRateNumerator,
+                                 std::int64_t startTimeFrameRateDenominator, std::int64_t duration,
+                                 std::int64_t durationFrameRateNumerator,
                                  std::int64_t durationFrameRateDenominator,
                                  std::int64_t noDurationValue, const char* path);
 
@@ -230,17 +228,15 @@ private:
     void LoadPantryList();
     void WritePantryList();
 
-    void AddIngredientCore(const SXMPMeta& ingredientXMP, const char* toPart,
-                           const char* fromPart, const char* instanceID, const char* documentID,
-                           const char* versionID, const char* renditionClass,
-                           const char* renditionParams, const char* manager,
-                           const char* managerVariant, const char* manageTo,
+    void AddIngredientCore(const SXMPMeta& ingredientXMP, const char* toPart, const char* fromPart,
+                           const char* instanceID, const char* documentID, const char* versionID,
+                           const char* renditionClass, const char* renditionParams,
+                           const char* manager, const char* managerVariant, const char* manageTo,
                            const char* manageUI, const char* partMapping, const char* linkForm,
                            const char* linkCategory, const char* filePath,
                            const char* alternatePaths, const char* lastModifyDate,
                            const char* placedXResolution, const char* placedYResolution,
-                           const char* placedResolutionUnit, bool maskAllMarkers,
-                           bool clipPantry);
+                           const char* placedResolutionUnit, bool maskAllMarkers, bool clipPantry);
     void AddPantryEntriesFrom(const SXMPMeta& source);
     void AddIngredientPantryEntries(SXMPMeta& workingCopy, std::int64_t toStart,
                                     std::int64_t toDuration, std::int64_t fromStart,

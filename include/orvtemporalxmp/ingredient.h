@@ -20,11 +20,11 @@ public:
                            const char* renditionClass, const char* renditionParams,
                            const char* manager, const char* managerVariant, const char* manageTo,
                            const char* manageUI, const char* fromPart, const char* toPart,
-                           const char* partMapping, const char* linkForm,
-                           const char* linkCategory, const char* filePath,
-                           const char* alternatePaths, const char* lastModifyDate,
-                           const char* placedXResolution, const char* placedYResolution,
-                           const char* placedResolutionUnit, const char* maskMarkers);
+                           const char* partMapping, const char* linkForm, const char* linkCategory,
+                           const char* filePath, const char* alternatePaths,
+                           const char* lastModifyDate, const char* placedXResolution,
+                           const char* placedYResolution, const char* placedResolutionUnit,
+                           const char* maskMarkers);
     XMP_internalIngredient(const XMP_internalIngredient& other) = default;
     XMP_internalIngredient& operator=(const XMP_internalIngredient& other) = default;
     ~XMP_internalIngredient() = default;

@@ -38,8 +38,8 @@ public:
     // `duration` may be TIME_UNSPECIFIED for an open-ended span.
     XMPTemporalMetadataCollector(const SXMPMeta& meta, std::int64_t startTime,
                                  std::int64_t duration);
-    XMPTemporalMetadataCollector(std::uint8_t flags, const SXMPMeta& meta,
-                                 std::int64_t startTime, std::int64_t duration);
+    XMPTemporalMetadataCollector(std::uint8_t flags, const SXMPMeta& meta, std::int64_t startTime,
+                                 std::int64_t duration);
     ~XMPTemporalMetadataCollector();
     XMPTemporalMetadataCollector(const XMPTemporalMetadataCollector&) = delete;
     XMPTemporalMetadataCollector& operator=(const XMPTemporalMetadataCollector&) = delete;
@@ -57,8 +57,7 @@ private:
 
     void CollectDocument(Walk& walk, const std::string& pantryPath, std::int64_t destinationStart,
                          std::int64_t sourceStart, std::int64_t sourceDuration, double scale,
-                         std::int64_t windowStart, std::int64_t windowDuration,
-                         std::uint8_t flags);
+                         std::int64_t windowStart, std::int64_t windowDuration, std::uint8_t flags);
 
     XMPTemporalMetadataInfoCollection m_infoCollection;
     std::set<std::string> m_visitedParts;

@@ -81,9 +81,7 @@ public:
     }
     std::int64_t GetDuration() const { return m_duration; }
     std::int64_t GetDurationFrameRateNumerator() const { return m_durationFrameRateNumerator; }
-    std::int64_t GetDurationFrameRateDenominator() const {
-        return m_durationFrameRateDenominator;
-    }
+    std::int64_t GetDurationFrameRateDenominator() const { return m_durationFrameRateDenominator; }
     // Reports only: the span after clipping to the collected window; 0 in plain markers.
     std::int64_t GetReportedClippedStartTime() const { return m_reportedClippedStartTime; }
     std::int64_t GetReportedClippedDuration() const { return m_reportedClippedDuration; }
@@ -103,19 +101,16 @@ private:
 
     // Marker report-back: every member takes its argument unchanged (a negative duration is
     // not reversed); the info form is kInfoForm_MarkerReportback.
-    XMPTemporalMetadataInfo(const char* name, const char* comment,
-                            const char* reportedContainingInstanceID,
-                            const char* reportedTrackName, const char* reportedTrackType,
-                            std::int64_t startTime, std::int64_t startTimeFrameRateNumerator,
-                            std::int64_t startTimeFrameRateDenominator, std::int64_t duration,
-                            std::int64_t durationFrameRateNumerator,
-                            std::int64_t durationFrameRateDenominator,
-                            std::int64_t reportedClippedStartTime,
-                            std::int64_t reportedClippedDuration,
-                            const char* reportedPartMapping, const char* markerType,
-                            const char* location, const char* target, const char* cuePointType,
-                            const std::vector<XMPCuePointParam>& cuePointParams,
-                            const char* speaker, const char* probability);
+    XMPTemporalMetadataInfo(
+        const char* name, const char* comment, const char* reportedContainingInstanceID,
+        const char* reportedTrackName, const char* reportedTrackType, std::int64_t startTime,
+        std::int64_t startTimeFrameRateNumerator, std::int64_t startTimeFrameRateDenominator,
+        std::int64_t duration, std::int64_t durationFrameRateNumerator,
+        std::int64_t durationFrameRateDenominator, std::int64_t reportedClippedStartTime,
+        std::int64_t reportedClippedDuration, const char* reportedPartMapping,
+        const char* markerType, const char* location, const char* target, const char* cuePointType,
+        const std::vector<XMPCuePointParam>& cuePointParams, const char* speaker,
+        const char* probability);
     // Component-metadata report-back; the info form is kInfoForm_ComponentMetadataReportback
     // and the texts it does not name are empty.
     XMPTemporalMetadataInfo(const char* name, const char* reportedContainingInstanceID,
@@ -124,8 +119,7 @@ private:
                             std::int64_t durationFrameRateNumerator,
                             std::int64_t durationFrameRateDenominator,
                             std::int64_t reportedClippedStartTime,
-                            std::int64_t reportedClippedDuration,
-                            const char* reportedPartMapping,
+                            std::int64_t reportedClippedDuration, const char* reportedPartMapping,
                             const char* componentMetadataInstanceId);
 
     _infoFormEnum m_infoForm = kInfoForm_Marker;

@@ -64,8 +64,7 @@ public:
     void SetProperty(const char* ns, const char* name, const char* value,
                      XMP_OptionBits options = 0);
     bool GetStructField(const char* ns, const char* structPath, const char* fieldNS,
-                        const char* fieldName, std::string* value,
-                        XMP_OptionBits* options) const;
+                        const char* fieldName, std::string* value, XMP_OptionBits* options) const;
     void SetStructField(const char* ns, const char* structPath, const char* fieldNS,
                         const char* fieldName, const char* value, XMP_OptionBits options = 0);
     // Array items are counted from 1; -1 names the last item.

@@ -20,11 +20,11 @@ using XMP_OptionBits = std::uint32_t;
 
 // Property option bits, as reported by the getters and accepted by the setters.
 constexpr XMP_OptionBits kXMP_NoOptions = 0x00000000;
-constexpr XMP_OptionBits kXMP_PropValueIsURI = 0x00000002;  // value is a URI (rdf:resource)
+constexpr XMP_OptionBits kXMP_PropValueIsURI = 0x00000002; // value is a URI (rdf:resource)
 constexpr XMP_OptionBits kXMP_PropHasQualifiers = 0x00000010;
 constexpr XMP_OptionBits kXMP_PropIsQualifier = 0x00000020;
-constexpr XMP_OptionBits kXMP_PropHasLang = 0x00000040;     // has an xml:lang qualifier
-constexpr XMP_OptionBits kXMP_PropHasType = 0x00000080;     // has an rdf:type qualifier
+constexpr XMP_OptionBits kXMP_PropHasLang = 0x00000040; // has an xml:lang qualifier
+constexpr XMP_OptionBits kXMP_PropHasType = 0x00000080; // has an rdf:type qualifier
 constexpr XMP_OptionBits kXMP_PropValueIsStruct = 0x00000100;
 constexpr XMP_OptionBits kXMP_PropValueIsArray = 0x00000200;     // unordered array (rdf:Bag)
 constexpr XMP_OptionBits kXMP_PropArrayIsOrdered = 0x00000400;   // ordered array (rdf:Seq)

@@ -57,8 +57,7 @@ struct MarkerFields {
 
 // Record to marker, with the track's rate as the default rate of both times. An empty duration
 // text reads as 0; a rate written into a time text replaces the track's.
-MarkerFields MarkerFieldsFromRecord(const DMO_MarkerInfo& record,
-                                    std::int64_t trackRateNumerator,
+MarkerFields MarkerFieldsFromRecord(const DMO_MarkerInfo& record, std::int64_t trackRateNumerator,
                                     std::int64_t trackRateDenominator);
 
 // The two time texts a written record points at; they must stay where they are (neither
@@ -73,9 +72,8 @@ struct RecordTimeTexts {
 // not written, and times are written in the track's rate unless the marker has a rate of its
 // own that differs.
 DMO_MarkerInfo RecordFromMarker(const XMPTemporalMetadataInfo& marker,
-                                std::int64_t trackRateNumerator,
-                                std::int64_t trackRateDenominator, const std::string& trackType,
-                                RecordTimeTexts* timeTexts);
+                                std::int64_t trackRateNumerator, std::int64_t trackRateDenominator,
+                                const std::string& trackType, RecordTimeTexts* timeTexts);
 
 } // namespace orvtemporalxmp::detail
 

@@ -51,8 +51,7 @@ struct DMO_MarkerInfo {
 
 // Called by the bulk read once per record that has cue-point parameters: appends `count`
 // blank entries to the record and answers the address of its first entry.
-using AppendCuePointEntriesProc = DMO_CuePointEntry* (*)(DMO_MarkerInfo* record,
-                                                          std::size_t count);
+using AppendCuePointEntriesProc = DMO_CuePointEntry* (*)(DMO_MarkerInfo* record, std::size_t count);
 // Called by the bulk write for every record: stores the number of entries, and when it is at
 // least 1 the address of the first.
 using GetCuePointEntriesProc = void (*)(const DMO_MarkerInfo* record,

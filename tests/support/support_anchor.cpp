@@ -1,4 +1,6 @@
 // Keeps the support library non-empty while the shared helpers are header-only.
 namespace orvtemporalxmp::test {
-int SupportAnchor() { return 0; }
+int SupportAnchor() {
+    return 0;
+}
 } // namespace orvtemporalxmp::test
