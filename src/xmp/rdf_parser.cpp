@@ -58,6 +58,11 @@ struct RdfParser::State {
     std::size_t bytesFed = 0;
     bool sawContent = false;
     bool finished = false;
+    // expat may hand one run of text over in several calls, split wherever the input was cut;
+    // a fault in the text is reported where the run began, so that it does not depend on that.
+    bool inText = false;
+    XML_Size textLine = 0;
+    XML_Size textColumn = 0;
 
     // Notes the first failure with the position expat is at and stops the parser. Handlers
     // never let an exception pass into expat, which is C and cannot unwind.
@@ -65,18 +70,27 @@ struct RdfParser::State {
         if (error) {
             return;
         }
-        error.emplace(id, Located(std::move(message)));
+        if (inText) {
+            error.emplace(id, Located(std::move(message), textLine, textColumn));
+        } else {
+            error.emplace(id, LocatedHere(std::move(message)));
+        }
         XML_StopParser(parser.get(), XML_FALSE);
     }
 
     // Expat counts lines from 1 and columns from 0; both are given from 1, as editors do.
-    std::string Located(std::string message) const {
+    static std::string Located(std::string message, XML_Size line, XML_Size column) {
         message.append(" (line ")
-            .append(std::to_string(XML_GetCurrentLineNumber(parser.get())))
+            .append(std::to_string(line))
             .append(", column ")
-            .append(std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1))
+            .append(std::to_string(column + 1))
             .append(1, ')');
         return message;
+    }
+
+    std::string LocatedHere(std::string message) const {
+        return Located(std::move(message), XML_GetCurrentLineNumber(parser.get()),
+                       XML_GetCurrentColumnNumber(parser.get()));
     }
 
     template <typename Step> void Guarded(Step&& step) {
@@ -96,6 +110,7 @@ struct RdfParser::State {
 
     static void OnStart(void* user, const XML_Char* name, const XML_Char** atts) {
         auto* state = static_cast<State*>(user);
+        state->inText = false;
         state->Guarded([&] {
             if (state->builder.Depth() >= state->limits.maxDepth) {
                 state->Fail(kXMPErr_BadXML,
@@ -113,11 +128,17 @@ struct RdfParser::State {
 
     static void OnEnd(void* user, const XML_Char* /*name*/) {
         auto* state = static_cast<State*>(user);
+        state->inText = false;
         state->Guarded([&] { state->builder.EndElement(); });
     }
 
     static void OnText(void* user, const XML_Char* text, int length) {
         auto* state = static_cast<State*>(user);
+        if (!state->inText) {
+            state->inText = true;
+            state->textLine = XML_GetCurrentLineNumber(state->parser.get());
+            state->textColumn = XML_GetCurrentColumnNumber(state->parser.get());
+        }
         state->Guarded(
             [&] { state->builder.Text(std::string_view(text, static_cast<std::size_t>(length))); });
     }
@@ -147,7 +168,7 @@ struct RdfParser::State {
         std::string message = "Malformed XML: ";
         const XML_LChar* text = XML_ErrorString(code);
         message.append(text != nullptr ? text : "unknown error");
-        error.emplace(kXMPErr_BadXML, Located(std::move(message)));
+        error.emplace(kXMPErr_BadXML, LocatedHere(std::move(message)));
         throw *error;
     }
 };

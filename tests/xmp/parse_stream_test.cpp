@@ -37,6 +37,36 @@ TEST(RdfParser, GivesTheSameTreeWholeAndInPieces) {
     }
 }
 
+std::string ErrorOf(const std::string& document, std::size_t pieceBytes) {
+    try {
+        ParseRdf(document.data(), document.size(), {}, pieceBytes);
+    } catch (const XMP_Error& error) {
+        return std::to_string(error.GetID()) + ": " + error.GetErrMsg();
+    }
+    return "parsed";
+}
+
+TEST(RdfParser, ReportsTheSameErrorWholeAndInPieces) {
+    const std::string rdf = R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#")"
+                            R"( xmlns:e="http://e/"><rdf:Description>)";
+    const std::string documents[] = {
+        // Text where none may be: expat hands it over in as many calls as there are pieces.
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\t\tI\t oP?></x:xmpmeta>",
+        rdf + "<e:a><rdf:Bag/>\n   after the array</e:a></rdf:Description></rdf:RDF>",
+        rdf + "<e:a rdf:resource='r'>  text  </e:a></rdf:Description></rdf:RDF>",
+        rdf + "<e:a>one &amp; two<rdf:Bag/></e:a></rdf:Description></rdf:RDF>",
+        rdf + "<e:a>\xC3\xA9\xC3</e:a></rdf:Description></rdf:RDF>",
+    };
+    for (const std::string& document : documents) {
+        SCOPED_TRACE(document);
+        const std::string whole = ErrorOf(document, 0);
+        ASSERT_NE("parsed", whole);
+        for (const std::size_t pieceBytes : {1, 2, 3, 5, 10}) {
+            EXPECT_EQ(whole, ErrorOf(document, pieceBytes)) << pieceBytes << "-byte pieces";
+        }
+    }
+}
+
 TEST(RdfParser, EveryPrefixOfAPacketParsesOrFailsCleanly) {
     const std::string packet = ReadFixture("forms_packet.xmp");
     const std::string whole = DumpXmpTree(*ParseRdf(packet.data(), packet.size()));
