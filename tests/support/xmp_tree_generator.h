@@ -1,6 +1,6 @@
 // Random XMP trees of every shape the data model allows, for round-trip and interop tests.
 //
-// The same seed gives the same tree on every platform (std::mt19937 is fully specified and no
+// The same seed gives the same tree on every platform (std::mt19937 is defined to the bit and no
 // distribution object is used). Trees are in the form the data model keeps: names carry the
 // registered prefix of their namespace, qualifier summary bits are set, xml:lang comes first,
 // and an rdf:Alt whose items are all simple values with xml:lang is marked as alt-text, since a
