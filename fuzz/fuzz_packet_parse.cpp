@@ -1,6 +1,7 @@
 // Packets from outside: parse, parse again in pieces, serialise in both forms and parse what
 // was written. Refusing the input with XMP_Error is fine; anything else must hold:
-//   - whole and in pieces give the same tree or the same error,
+//   - whole and in pieces give the same tree or the same error (for malformed XML, the same
+//     error number),
 //   - a tree that was read can always be written, and reads back as the same tree.
 #include "fuzz_target.h"
 #include "xmp/rdf_parser.h"
@@ -57,7 +58,15 @@ std::string Outcome(const char* bytes, std::size_t size, std::size_t pieceBytes)
     try {
         return Canonical(*orvtemporalxmp::detail::ParseRdf(bytes, size, {}, pieceBytes));
     } catch (const XMP_Error& error) {
-        return "error " + std::to_string(error.GetID()) + ": " + error.GetErrMsg();
+        // expat words a fault at the very end of the input by what it has been shown so far
+        // ("partial character" whole, "junk after document element" when the last byte comes
+        // alone), so for malformed XML only the number must agree; the reader's own messages
+        // must agree in full.
+        const std::string message = error.GetErrMsg();
+        if (message.compare(0, 14, "Malformed XML:") == 0) {
+            return "error " + std::to_string(error.GetID());
+        }
+        return "error " + std::to_string(error.GetID()) + ": " + message;
     }
 }
 
