@@ -130,15 +130,23 @@ NestedPass DeriveNestedPass(const PassValues& current, const PassSpans& currentS
             MapTicks(SaturatingAdd(fromStart, fromDuration), fromStart, nestedStart, nestedScale);
     }
 
+    const TickSpan nestedSpan = SpanOf(nestedStart, nestedEnd);
     NestedPass nested{};
-    nested.visit = Overlaps(SpanOf(nestedStart, nestedEnd), currentSpans.document);
+    nested.visit = Overlaps(nestedSpan, currentSpans.document);
 
-    // The nested window is the part of the current one that the nested document can reach;
-    // it may come out reversed (negative) when the two do not meet.
-    const std::int64_t windowStart = std::max(current.windowStart, nestedStart);
-    const std::int64_t windowEnd = std::min(nestedEnd, currentSpans.windowEnd);
-    nested.pass = PassValues{nestedStart, fromStart,   fromDuration,
-                             nestedScale, windowStart, SaturatingSub(windowEnd, windowStart)};
+    // The nested window is the part of the current window that the nested document covers,
+    // taken between the bounds of the two spans, so that it holds whichever way round either
+    // runs. Where they do not meet, the window is empty; a window given by the two ends
+    // instead would turn into the gap between them (or, where they only touch, one tick past
+    // the end of the request), and markers in it, at this level or further down, would be
+    // reported outside the requested span.
+    const std::int64_t windowLow = std::max(currentSpans.window.lo, nestedSpan.lo);
+    const std::int64_t windowHigh = std::min(currentSpans.window.hi, nestedSpan.hi);
+    const bool windowEmpty = windowHigh <= windowLow;
+    const std::int64_t windowStart = windowEmpty ? kEmptyWindowStart : windowLow;
+    const std::int64_t windowDuration = windowEmpty ? 0 : SaturatingSub(windowHigh, windowLow);
+    nested.pass =
+        PassValues{nestedStart, fromStart, fromDuration, nestedScale, windowStart, windowDuration};
     return nested;
 }
 

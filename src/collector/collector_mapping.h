@@ -98,6 +98,10 @@ struct IngredientPlacement {
     bool reversedMapping; // partMapping is exactly "linear-reversed"
 };
 
+// The start of an empty window: a window of length 0 there covers nothing, and every window
+// narrowed from it is empty too.
+constexpr std::int64_t kEmptyWindowStart = TIME_UNSPECIFIED;
+
 struct NestedPass {
     // The nested document's span overlaps the containing document's span (the window plays
     // no part: a nested document outside it is still visited, its markers are not reported).
@@ -105,7 +109,9 @@ struct NestedPass {
     PassValues pass;
 };
 
-// The pass one level down, through an ingredient of the document of `current`.
+// The pass one level down, through an ingredient of the document of `current`. Its window is
+// the part of the current window that the nested document covers, or empty when there is
+// none.
 //
 // A reversed mapping turns the from-part round (or, when it is open, the to-part), so that
 // the end of the used stretch lands on the start of the placement. A missing duration is

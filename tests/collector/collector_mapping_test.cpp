@@ -152,7 +152,7 @@ TEST(CollectorMapping, NestedPassThroughAnIngredient) {
          "no durations: unscaled and open"},
         {{Sec(10), U, Sec(100), Sec(40), true},
          true,
-         {Sec(140), Sec(10), -Sec(40), 1.0, Sec(140), -Sec(40)},
+         {Sec(140), Sec(10), -Sec(40), 1.0, Sec(100), Sec(40)},
          "reversed with an open from-part: the to-part turns round"},
         {{Sec(10), Sec(20), Sec(100), U, false},
          true,
@@ -160,8 +160,8 @@ TEST(CollectorMapping, NestedPassThroughAnIngredient) {
          "open to-part takes the from duration"},
         {{0, Sec(10), -Sec(50), Sec(10), false},
          false,
-         {-Sec(50), 0, Sec(10), 1.0, 0, -Sec(40)},
-         "placed before the document"},
+         {-Sec(50), 0, Sec(10), 1.0, kEmptyWindowStart, 0},
+         "placed before the document: no window left"},
         {{U - 5, 10, Sec(100), 10, false},
          true,
          {Sec(100), U - 5, 10, 1.0, Sec(100), U - Sec(100)},
@@ -230,9 +230,17 @@ TEST(CollectorMapping, DocumentAfterTheWindowIsVisitedButShowsNoMarkers) {
     const NestedPass child =
         DeriveNestedPass(parent.pass, parentSpans, {0, Sec(10), Sec(50), Sec(10), false});
     EXPECT_TRUE(child.visit);
-    EXPECT_EQ(child.pass.windowStart, Sec(50));
-    EXPECT_EQ(child.pass.windowDuration, -Sec(40));
+    EXPECT_EQ(child.pass.windowStart, kEmptyWindowStart);
+    EXPECT_EQ(child.pass.windowDuration, 0);
     ExpectPlacement(child.pass, {Sec(2), Sec(1), false, 0, 0, 0, 0, "inside its own span"}, false);
+    // The empty window stays empty further down, also for a grandchild that reaches back
+    // into the gap between the window and the child.
+    const NestedPass grandchild = DeriveNestedPass(child.pass, ComputePassSpans(child.pass),
+                                                   {0, Sec(50), -Sec(40), Sec(50), false});
+    EXPECT_TRUE(grandchild.visit);
+    EXPECT_EQ(grandchild.pass.windowStart, kEmptyWindowStart);
+    EXPECT_EQ(grandchild.pass.windowDuration, 0);
+    ExpectPlacement(grandchild.pass, {Sec(15), Sec(1), false, 0, 0, 0, 0, "in the gap"}, false);
 }
 
 TEST(CollectorMapping, ZeroLengthFromPartCoversOneTick) {

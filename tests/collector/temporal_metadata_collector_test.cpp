@@ -316,6 +316,49 @@ TEST(TemporalMetadataCollector, DocumentOutsideTheWindowIsVisitedWithoutMarkers)
     EXPECT_EQ(Collect(meta, 0x0F, 0, Sec(10)), expected);
 }
 
+// Whatever the nesting, a marker outside the requested span is not reported: each level's
+// window is what is left of the request, and a level that sees none of it shows nothing.
+TEST(TemporalMetadataCollector, NestedWindowsStayInsideTheRequest) {
+    // B starts exactly where the request ends; its point marker lands on that end.
+    const SXMPMeta touching = BuildComposition(
+        {"T", {}, {{"A", "time:0d30", "time:0d30"}}},
+        {{"A", {}, {{"B", "time:0d10", "time:10d10"}}}, {"B", {{"b", {{"b", "0", nullptr}}}}}});
+    // B lies after the request, on [50, 60); its own C, on [10, 60), reaches back into the
+    // gap between the request and B.
+    const SXMPMeta gap =
+        BuildComposition({"T", {}, {{"A", "time:0d100", "time:0d100"}}},
+                         {{"A", {}, {{"B", "time:40d10", "time:50d10"}}},
+                          {"B", {}, {{"C", "time:0d50", "time:0d50"}}},
+                          {"C", {{"c", {{"early", "2", "1"}, {"late", "42", "1"}}}}}});
+    // A runs backwards over [100, 140); B, forwards inside A, lands on [115, 135), reversed.
+    // The request starts at 125.
+    const SXMPMeta reversed =
+        BuildComposition({"T", {}, {{"A", "time:0d40", "time:100d40", "linear-reversed"}}},
+                         {{"A", {}, {{"B", "time:0d20", "time:5d20"}}},
+                          {"B", {{"b", {{"in", "5", "1"}, {"out", "15", "1"}}}}}});
+    struct Case {
+        const SXMPMeta* meta;
+        std::int64_t start;
+        std::int64_t duration;
+        std::vector<Row> expected;
+        const char* note;
+    };
+    const Row reversedIn{"in", Sec(130), -Sec(1), Sec(130), -Sec(1), "linear", "B"};
+    const Case cases[] = {
+        {&touching, 0, Sec(10), {}, "a point on the end of the request"},
+        {&touching, 0, Sec(11), {MarkerRow("b", "B", Sec(10), 0)}, "the same point inside"},
+        {&gap, 0, Sec(10), {}, "the gap before a later document"},
+        {&gap, 0, Sec(60), {MarkerRow("late", "C", Sec(52), Sec(1))}, "C shows only inside B"},
+        {&reversed, Sec(125), U, {reversedIn}, "backwards, before the request"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(Collect(*c.meta, kCollect_BaseMarkers | kCollect_IngredientMarkers, c.start,
+                          c.duration),
+                  c.expected);
+    }
+}
+
 // Pantry documents that lead back to a document on the walk path.
 TEST(TemporalMetadataCollector, CyclesEndAndAreReportedOnce) {
     const IngredientDesc same{nullptr, "time:0d10", "time:0d10"};
