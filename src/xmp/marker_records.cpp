@@ -46,7 +46,8 @@ constexpr std::string_view kKey = "key";
 constexpr std::string_view kValue = "value";
 
 bool IsDynamicMediaField(const XmpNode& node) {
-    return node.nsURI == kXMP_NS_DM;
+    static const InternedURI dynamicMedia(kXMP_NS_DM);
+    return node.nsURI == dynamicMedia;
 }
 
 // The simple xmpDM field `localName` of a struct, or null.
@@ -197,7 +198,12 @@ private:
         return last;
     }
 
+    // Parameters repeat from marker to marker even more than texts do (often one fixed set per
+    // track), so an array equal to the previous one is that array, shared.
     XmpNodePtr Params(const DMO_CuePointEntry* entries, std::size_t entryCount) {
+        if (m_lastParams != nullptr && SameEntries(*m_lastParams, entries, entryCount)) {
+            return m_lastParams;
+        }
         auto params = std::make_shared<XmpNode>();
         params->nsURI = kXMP_NS_DM;
         params->name = m_names.cuePointParams;
@@ -216,12 +222,44 @@ private:
             }
             params->children.push_back(std::move(item));
         }
+        m_lastParams = params;
         return params;
+    }
+
+    // Whether `params` (as Params built it) holds exactly these entries.
+    bool SameEntries(const XmpNode& params, const DMO_CuePointEntry* entries,
+                     std::size_t entryCount) const {
+        if (params.children.size() != entryCount) {
+            return false;
+        }
+        for (std::size_t i = 0; i < entryCount; ++i) {
+            const std::vector<XmpNodePtr>& fields = params.children[i]->children;
+            std::size_t next = 0;
+            const auto sameText = [&](const char* text, std::size_t length,
+                                      const std::string& name) {
+                if (text == nullptr || length == 0) {
+                    return next == fields.size() || fields[next]->name != name;
+                }
+                if (next == fields.size() || fields[next]->name != name ||
+                    std::string_view(fields[next]->value) != std::string_view(text, length)) {
+                    return false;
+                }
+                ++next;
+                return true;
+            };
+            if (!sameText(entries[i].keyPtr, entries[i].keyLen, m_names.key) ||
+                !sameText(entries[i].valuePtr, entries[i].valueLen, m_names.value) ||
+                next != fields.size()) {
+                return false;
+            }
+        }
+        return true;
     }
 
     GetCuePointEntriesProc m_getEntries;
     FieldNames m_names;
     XmpNodePtr m_lastText[std::size(kTextFields)];
+    XmpNodePtr m_lastParams;
 };
 
 } // namespace

@@ -44,23 +44,70 @@ constexpr StandardNamespace kStandardNamespaces[] = {
     {kXMP_NS_IPTCCore, "Iptc4xmpCore"},
 };
 
+// Keys and values are interned texts, so lookups take a string_view without building a
+// std::string, and an answer is a handle that nodes and path steps keep as it is.
 struct Registry {
-    std::unordered_map<std::string, std::string> prefixByURI;
-    std::unordered_map<std::string, std::string> uriByPrefix;
+    std::unordered_map<std::string_view, InternedURI> prefixByURI;
+    std::unordered_map<std::string_view, InternedURI> uriByPrefix;
 
     Registry() {
         for (const StandardNamespace& entry : kStandardNamespaces) {
-            prefixByURI.emplace(entry.uri, entry.prefix);
-            uriByPrefix.emplace(entry.prefix, entry.uri);
+            Add(InternedURI(entry.uri), InternedURI(entry.prefix));
         }
+    }
+
+    void Add(const InternedURI& uri, const InternedURI& prefix) {
+        prefixByURI.emplace(uri.view(), prefix);
+        uriByPrefix.emplace(prefix.view(), uri);
     }
 };
 
-// Built on first use, so that hosts that never call Initialize still find the standard
-// namespaces.
 Registry& TheRegistry() {
     static Registry registry;
     return registry;
+}
+
+// Paths name the same few namespaces over and over, and a hash of a whole URI costs more than
+// comparing it with a few recent answers. Entries are never removed from the registry, so a
+// remembered answer stays right; each thread keeps its own.
+class RecentLookups {
+public:
+    const InternedURI* Find(std::string_view key) const {
+        for (const Entry& entry : m_entries) {
+            if (entry.key != nullptr && entry.key->view() == key) {
+                return entry.answer;
+            }
+        }
+        return nullptr;
+    }
+    void Remember(const InternedURI* key, const InternedURI* answer) {
+        m_entries[m_next] = {key, answer};
+        m_next = (m_next + 1) % kSize;
+    }
+
+private:
+    static constexpr std::size_t kSize = 4;
+    struct Entry {
+        const InternedURI* key = nullptr;
+        const InternedURI* answer = nullptr;
+    };
+    Entry m_entries[kSize];
+    std::size_t m_next = 0;
+};
+
+const InternedURI* Lookup(const std::unordered_map<std::string_view, InternedURI>& map,
+                          const std::unordered_map<std::string_view, InternedURI>& reverse,
+                          RecentLookups& recent, std::string_view key) {
+    if (const InternedURI* remembered = recent.Find(key)) {
+        return remembered;
+    }
+    const auto found = map.find(key);
+    if (found == map.end()) {
+        return nullptr;
+    }
+    // The key's own handle sits in the other map, as the answer for this answer.
+    recent.Remember(&reverse.find(found->second.view())->second, &found->second);
+    return &found->second;
 }
 
 bool IsUsablePrefix(std::string_view prefix) {
@@ -72,10 +119,8 @@ bool IsUsablePrefix(std::string_view prefix) {
 
 std::string RegisterNamespaceURI(std::string_view uri, std::string_view suggestedPrefix) {
     Registry& registry = TheRegistry();
-    const std::string uriText(uri);
-    if (const auto found = registry.prefixByURI.find(uriText);
-        found != registry.prefixByURI.end()) {
-        return found->second;
+    if (const auto found = registry.prefixByURI.find(uri); found != registry.prefixByURI.end()) {
+        return found->second.str();
     }
     if (uri == kXmlnsURI) {
         // Declaring it would make ill-formed XML; callers check for this and report it.
@@ -89,36 +134,39 @@ std::string RegisterNamespaceURI(std::string_view uri, std::string_view suggeste
     for (unsigned suffix = 1; registry.uriByPrefix.count(prefix) != 0; ++suffix) {
         prefix = base + "_" + std::to_string(suffix) + "_";
     }
-    registry.prefixByURI.emplace(uriText, prefix);
-    registry.uriByPrefix.emplace(prefix, uriText);
+    registry.Add(InternedURI(uri), InternedURI(prefix));
     return prefix;
 }
 
-bool PrefixForURI(std::string_view uri, std::string* prefix) {
+const InternedURI* PrefixForURI(std::string_view uri) {
+    thread_local RecentLookups recent;
     const Registry& registry = TheRegistry();
-    const auto found = registry.prefixByURI.find(std::string(uri));
-    if (found == registry.prefixByURI.end()) {
-        return false;
-    }
-    if (prefix != nullptr) {
-        *prefix = found->second;
-    }
-    return true;
+    return Lookup(registry.prefixByURI, registry.uriByPrefix, recent, uri);
 }
 
-bool URIForPrefix(std::string_view prefix, std::string* uri) {
+const InternedURI* URIForPrefix(std::string_view prefix) {
     if (!prefix.empty() && prefix.back() == ':') {
         prefix.remove_suffix(1);
     }
+    thread_local RecentLookups recent;
     const Registry& registry = TheRegistry();
-    const auto found = registry.uriByPrefix.find(std::string(prefix));
-    if (found == registry.uriByPrefix.end()) {
-        return false;
+    return Lookup(registry.uriByPrefix, registry.prefixByURI, recent, prefix);
+}
+
+bool PrefixForURI(std::string_view uri, std::string* prefix) {
+    const InternedURI* found = PrefixForURI(uri);
+    if (found != nullptr && prefix != nullptr) {
+        *prefix = found->str();
     }
-    if (uri != nullptr) {
-        *uri = found->second;
+    return found != nullptr;
+}
+
+bool URIForPrefix(std::string_view prefix, std::string* uri) {
+    const InternedURI* found = URIForPrefix(prefix);
+    if (found != nullptr && uri != nullptr) {
+        *uri = found->str();
     }
-    return true;
+    return found != nullptr;
 }
 
 } // namespace orvtemporalxmp::detail

@@ -5,6 +5,8 @@
 #ifndef ORVTEMPORALXMP_XMP_NAMESPACE_REGISTRY_H
 #define ORVTEMPORALXMP_XMP_NAMESPACE_REGISTRY_H
 
+#include "xmp/interned_uri.h"
+
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,10 @@ namespace orvtemporalxmp::detail {
 // replaced by a unique one.
 std::string RegisterNamespaceURI(std::string_view uri, std::string_view suggestedPrefix);
 bool PrefixForURI(std::string_view uri, std::string* prefix);
+// The same lookups without copies: null when the URI or prefix is not registered. The handles
+// stay valid for the life of the process.
+const InternedURI* PrefixForURI(std::string_view uri);
+const InternedURI* URIForPrefix(std::string_view prefix);
 bool URIForPrefix(std::string_view prefix, std::string* uri);
 
 } // namespace orvtemporalxmp::detail

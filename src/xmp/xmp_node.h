@@ -13,6 +13,8 @@
 #ifndef ORVTEMPORALXMP_XMP_XMP_NODE_H
 #define ORVTEMPORALXMP_XMP_XMP_NODE_H
 
+#include "xmp/interned_uri.h"
+
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_types.h>
 
@@ -30,7 +32,7 @@ using XmpNodePtr = std::shared_ptr<XmpNode>;
 constexpr const char* kArrayItemName = "[]";
 
 struct XmpNode {
-    std::string nsURI;          // namespace of the name; empty for array items
+    InternedURI nsURI;          // namespace of the name; empty for array items
     std::string name;           // qualified "prefix:local"; kArrayItemName for array items
     std::string value;          // simple values only
     XMP_OptionBits options = 0; // kXMP_Prop... bits
@@ -43,6 +45,8 @@ XmpNode& MakeWritable(XmpNodePtr& slot);
 
 // The local part of a node's qualified name ("prefix:local" gives "local").
 std::string_view LocalNameOf(const XmpNode& node);
+// Whether LocalNameOf(node) == localName, answered without a search in most cases.
+bool HasLocalName(const XmpNode& node, std::string_view localName);
 
 struct MetaObject {
     XmpNodePtr root = std::make_shared<XmpNode>();

@@ -6,6 +6,7 @@
 #include <orvtemporalxmp/xmp_namespaces.h>
 #include <orvtemporalxmp/xmp_types.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvtemporalxmp::detail {
@@ -39,32 +40,34 @@ void ResolveName(std::string_view token, const char* defaultURI, std::string_vie
     if (!IsXmlNCName(local) || (colon != std::string_view::npos && !IsXmlNCName(prefix))) {
         ThrowPathError(kXMPErr_BadXPath, "Invalid name '" + std::string(token) + "'", path);
     }
-    std::string uri;
     if (colon != std::string_view::npos) {
-        if (!URIForPrefix(prefix, &uri)) {
+        const InternedURI* uri = URIForPrefix(prefix);
+        if (uri == nullptr) {
             ThrowPathError(kXMPErr_BadSchema,
                            "Unknown namespace prefix '" + std::string(prefix) + "'", path);
         }
-        if (defaultURI != nullptr && *defaultURI != '\0' && uri != defaultURI) {
+        if (defaultURI != nullptr && *defaultURI != '\0' && *uri != defaultURI) {
             ThrowPathError(kXMPErr_BadSchema,
                            "Prefix '" + std::string(prefix) + "' does not name namespace '" +
                                defaultURI + "'",
                            path);
         }
-        step->name = std::string(token);
+        step->nsURI = *uri;
+        step->name.assign(token);
     } else {
         if (defaultURI == nullptr || *defaultURI == '\0') {
             ThrowPathError(kXMPErr_BadSchema, "Name '" + std::string(token) + "' needs a prefix",
                            path);
         }
-        uri = defaultURI;
-        std::string registered;
-        if (!PrefixForURI(uri, &registered)) {
-            ThrowPathError(kXMPErr_BadSchema, "Unregistered namespace URI '" + uri + "'", path);
+        const InternedURI* registered = PrefixForURI(defaultURI);
+        if (registered == nullptr) {
+            ThrowPathError(kXMPErr_BadSchema,
+                           "Unregistered namespace URI '" + std::string(defaultURI) + "'", path);
         }
-        step->name = registered + ":" + std::string(local);
+        step->nsURI = *URIForPrefix(registered->view());
+        step->name.reserve(registered->size() + 1 + local.size());
+        step->name.assign(registered->view()).append(1, ':').append(local);
     }
-    step->nsURI = std::move(uri);
 }
 
 void CheckFieldNamespace(const XmpPathStep& step, std::string_view path) {
@@ -143,6 +146,13 @@ XmpPath ExpandXmpPath(const char* schemaNS, const char* pathText) {
         throw XMP_Error(kXMPErr_BadXPath, "Empty property path");
     }
     XmpPath result;
+    // One allocation for the steps: every step but the first starts with '/' or '['.
+    std::size_t stepCount = 1;
+    for (const char c : path) {
+        stepCount += c == '/' || c == '[' ? 1 : 0;
+    }
+    result.steps.reserve(std::min(stepCount, kMaxPathSteps + 1));
+    result.text.reserve(path.size());
     std::size_t pos = 0;
     const auto readName = [&]() {
         const std::size_t start = pos;

@@ -11,6 +11,8 @@
 #ifndef ORVTEMPORALXMP_XMP_XMP_PATH_H
 #define ORVTEMPORALXMP_XMP_XMP_PATH_H
 
+#include "xmp/interned_uri.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,7 +24,7 @@ enum class XmpStepKind { Field, Qualifier, Index, Last };
 
 struct XmpPathStep {
     XmpStepKind kind = XmpStepKind::Field;
-    std::string nsURI;     // Field and Qualifier
+    InternedURI nsURI;     // Field and Qualifier
     std::string name;      // Field and Qualifier: "prefix:local" with the registered prefix
     std::size_t index = 0; // Index: from 1
 };

@@ -126,7 +126,17 @@ void CheckValueForOptions(const char* value, XMP_OptionBits options) {
 const XmpNodePtr* FindNamedChild(const std::vector<XmpNodePtr>& nodes, std::string_view nsURI,
                                  std::string_view localName) {
     for (const XmpNodePtr& node : nodes) {
-        if (node->nsURI == nsURI && LocalNameOf(*node) == localName) {
+        if (node->nsURI == nsURI && HasLocalName(*node, localName)) {
+            return &node;
+        }
+    }
+    return nullptr;
+}
+
+const XmpNodePtr* FindNamedChild(const std::vector<XmpNodePtr>& nodes, const InternedURI& nsURI,
+                                 std::string_view localName) {
+    for (const XmpNodePtr& node : nodes) {
+        if (node->nsURI == nsURI && HasLocalName(*node, localName)) {
             return &node;
         }
     }

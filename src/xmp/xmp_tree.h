@@ -56,6 +56,9 @@ void CheckValueForOptions(const char* value, XMP_OptionBits options);
 // local name; null when there is none.
 const XmpNodePtr* FindNamedChild(const std::vector<XmpNodePtr>& nodes, std::string_view nsURI,
                                  std::string_view localName);
+// The same with an interned URI, which compares by address.
+const XmpNodePtr* FindNamedChild(const std::vector<XmpNodePtr>& nodes, const InternedURI& nsURI,
+                                 std::string_view localName);
 
 // The node at `path`, or null when it does not exist. Throws kXMPErr_BadXPath when a step
 // does not fit the node it meets (a field of an array, an index into a struct or value).

@@ -220,6 +220,53 @@ TEST(MarkerRecords, RepeatedValuesShareANodeThatWritesDoNotLeakThrough) {
     EXPECT_EQ(value, "50");
 }
 
+// Parameters equal to the previous marker's are one shared array; anything that differs (a
+// value, a missing key, a key that is the other's value, one entry more) is an array of its own
+// and reads back as written.
+TEST(MarkerRecords, EqualCuePointParamsShareOneArray) {
+    struct Case {
+        const char* name;
+        std::vector<DMO_CuePointEntry> second;
+        bool shared;
+    };
+    const auto entry = [](const char* key, const char* value) {
+        return DMO_CuePointEntry{key, std::strlen(key), value, std::strlen(value)};
+    };
+    const std::vector<DMO_CuePointEntry> first{entry("k", "v"), entry("a", "")};
+    const Case cases[] = {
+        {"equal", {entry("k", "v"), entry("a", "")}, true},
+        {"other value", {entry("k", "w"), entry("a", "")}, false},
+        {"key moved to value", {entry("k", "v"), entry("", "a")}, false},
+        {"one entry more", {entry("k", "v"), entry("a", ""), entry("k", "v")}, false},
+        {"one entry less", {entry("k", "v")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DMO_MarkerInfo records[2];
+        records[0].cuePointEntries = first;
+        records[1].cuePointEntries = c.second;
+        SXMPMeta meta = WithTrack();
+        BulkWriteMarkers(meta, kXMP_NS_DM, kMarkers, 2, records, Entries);
+        const auto& markers =
+            detail::MetaAccess::Object(meta).root->children[0]->children[0]->children[0]->children;
+        EXPECT_EQ(markers[0]->children.back() == markers[1]->children.back(), c.shared);
+
+        std::vector<DMO_MarkerInfo> read(2);
+        std::size_t count = 2;
+        ASSERT_TRUE(BulkReadMarkers(meta, kXMP_NS_DM, kMarkers, &count, read.data(), Append));
+        ASSERT_EQ(read[1].cuePointEntries.size(), c.second.size());
+        for (std::size_t i = 0; i < c.second.size(); ++i) {
+            EXPECT_EQ(
+                Text(read[1].cuePointEntries[i].keyPtr, read[1].cuePointEntries[i].keyLen),
+                Text(c.second[i].keyLen != 0 ? c.second[i].keyPtr : nullptr, c.second[i].keyLen));
+            EXPECT_EQ(
+                Text(read[1].cuePointEntries[i].valuePtr, read[1].cuePointEntries[i].valueLen),
+                Text(c.second[i].valueLen != 0 ? c.second[i].valuePtr : nullptr,
+                     c.second[i].valueLen));
+        }
+    }
+}
+
 TEST(MarkerRecords, RefusesWhatIsNotAnArrayOfStructs) {
     SXMPMeta meta = WithTrack();
     meta.SetStructField(kXMP_NS_DM, "Tracks[1]", kXMP_NS_DM, "trackName", "T");
