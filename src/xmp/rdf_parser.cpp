@@ -58,11 +58,15 @@ struct RdfParser::State {
     std::size_t bytesFed = 0;
     bool sawContent = false;
     bool finished = false;
-    // expat may hand one run of text over in several calls, split wherever the input was cut;
-    // a fault in the text is reported where the run began, so that it does not depend on that.
+    // expat may hand one run of text over in several calls, split wherever the input was cut,
+    // and may find a malformed byte further on in the same run before or after it has handed
+    // over the part in front of it, again depending on the cut. So a fault in text is reported
+    // where the run began, and only once the run has ended (at the next tag): a malformed run
+    // then fails as malformed XML however it was cut.
     bool inText = false;
     XML_Size textLine = 0;
     XML_Size textColumn = 0;
+    std::optional<XMP_Error> textFault;
 
     // Notes the first failure with the position expat is at and stops the parser. Handlers
     // never let an exception pass into expat, which is C and cannot unwind.
@@ -108,9 +112,21 @@ struct RdfParser::State {
         }
     }
 
+    // Ends a run of text: a fault found in it becomes the failure.
+    bool EndText() {
+        inText = false;
+        if (textFault && !error) {
+            error = std::move(textFault);
+            XML_StopParser(parser.get(), XML_FALSE);
+        }
+        return !error;
+    }
+
     static void OnStart(void* user, const XML_Char* name, const XML_Char** atts) {
         auto* state = static_cast<State*>(user);
-        state->inText = false;
+        if (!state->EndText()) {
+            return;
+        }
         state->Guarded([&] {
             if (state->builder.Depth() >= state->limits.maxDepth) {
                 state->Fail(kXMPErr_BadXML,
@@ -128,7 +144,9 @@ struct RdfParser::State {
 
     static void OnEnd(void* user, const XML_Char* /*name*/) {
         auto* state = static_cast<State*>(user);
-        state->inText = false;
+        if (!state->EndText()) {
+            return;
+        }
         state->Guarded([&] { state->builder.EndElement(); });
     }
 
@@ -139,8 +157,17 @@ struct RdfParser::State {
             state->textLine = XML_GetCurrentLineNumber(state->parser.get());
             state->textColumn = XML_GetCurrentColumnNumber(state->parser.get());
         }
-        state->Guarded(
-            [&] { state->builder.Text(std::string_view(text, static_cast<std::size_t>(length))); });
+        if (state->textFault) {
+            return;
+        }
+        state->Guarded([&] {
+            try {
+                state->builder.Text(std::string_view(text, static_cast<std::size_t>(length)));
+            } catch (const XMP_Error& fault) {
+                state->textFault.emplace(
+                    fault.GetID(), Located(fault.GetErrMsg(), state->textLine, state->textColumn));
+            }
+        });
     }
 
     static void OnDoctype(void* user, const XML_Char*, const XML_Char*, const XML_Char*, int) {
@@ -234,6 +261,9 @@ XmpNodePtr RdfParser::Finish() {
         return std::make_shared<XmpNode>();
     }
     state.Check(XML_Parse(state.parser.get(), nullptr, 0, XML_TRUE));
+    if (!state.EndText()) {
+        throw *state.error;
+    }
     return state.builder.TakeTree();
 }
 

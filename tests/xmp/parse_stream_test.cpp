@@ -52,6 +52,9 @@ TEST(RdfParser, ReportsTheSameErrorWholeAndInPieces) {
     const std::string documents[] = {
         // Text where none may be: expat hands it over in as many calls as there are pieces.
         "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\t\tI\t oP?></x:xmpmeta>",
+        // Text that may not be there, then "]]>", which no text may hold: expat finds the
+        // latter before or after handing over the text, depending on the cut.
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n\r\r\t\t  stray ]]> text</x:xmpmeta>",
         rdf + "<e:a><rdf:Bag/>\n   after the array</e:a></rdf:Description></rdf:RDF>",
         rdf + "<e:a rdf:resource='r'>  text  </e:a></rdf:Description></rdf:RDF>",
         rdf + "<e:a>one &amp; two<rdf:Bag/></e:a></rdf:Description></rdf:RDF>",
