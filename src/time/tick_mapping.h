@@ -17,18 +17,18 @@
 namespace orvtemporalxmp::detail {
 
 // d + (t - s) * k; TIME_UNSPECIFIED stays TIME_UNSPECIFIED. With k exactly 1.0 the mapping is
-// exact integer arithmetic (wrapping, like every tick difference); otherwise the scaled offset
-// is truncated toward zero and added, and both steps stop at the ends of the 64-bit range. So
-// a non-finite k (the scale of a zero-length source) sends every later time to the far end of
-// the timeline and every earlier time to the near end, instead of wrapping round; a zero
-// offset maps to d itself.
+// exact integer arithmetic; otherwise the offset is scaled in double precision and truncated
+// toward zero. Every step stops at the ends of the 64-bit range instead of wrapping, so a time
+// mapped past either end of the timeline lands on that end rather than on the far side of it,
+// and a non-finite k (the scale of a zero-length source) sends every later time to the far end
+// and every earlier time to the near end; a zero offset maps to d itself.
 inline std::int64_t MapTicks(std::int64_t t, std::int64_t s, std::int64_t d, double k) {
     if (t == TIME_UNSPECIFIED) {
         return TIME_UNSPECIFIED;
     }
-    const std::int64_t offset = WrapSub(t, s);
+    const std::int64_t offset = SaturatingSub(t, s);
     if (k == 1.0) {
-        return WrapAdd(d, offset);
+        return SaturatingAdd(d, offset);
     }
     return SaturatingAdd(d, DoubleToTicks(static_cast<double>(offset) * k));
 }
@@ -38,9 +38,9 @@ inline std::int64_t UnmapTicks(std::int64_t t, std::int64_t s, std::int64_t d, d
     if (t == TIME_UNSPECIFIED) {
         return TIME_UNSPECIFIED;
     }
-    const std::int64_t offset = WrapSub(t, d);
+    const std::int64_t offset = SaturatingSub(t, d);
     if (k == 1.0) {
-        return WrapAdd(s, offset);
+        return SaturatingAdd(s, offset);
     }
     return SaturatingAdd(s, DoubleToTicks(static_cast<double>(offset) / k));
 }

@@ -29,10 +29,12 @@ TEST(TickMapping, MapsThroughScale) {
         // Exact integer arithmetic at scale 1, even where a double would lose digits.
         {kU - 1, 0, 0, 1.0, kU - 1},
         {9007199254740993, 0, 0, 1.0, 9007199254740993},
-        // The offset wraps like any tick difference; a scaled offset beyond the range
-        // saturates before it is added.
-        {kInt64Max - 1, kInt64Min, 0, 1.0, -2},
-        {kInt64Max - 1, kInt64Min, 0, 2.0, -4},
+        // Times mapped past either end of the range land on that end, at any scale, instead
+        // of wrapping round to the far side of the timeline.
+        {kInt64Max - 1, kInt64Min, 0, 1.0, kInt64Max},
+        {kInt64Max - 1, kInt64Min, 0, 2.0, kInt64Max},
+        {kInt64Max - 2, 0, 5, 1.0, kInt64Max},
+        {kInt64Min + 2, 0, -5, 1.0, kInt64Min},
         {kInt64Max - 1, 0, 0, 2.0, kInt64Max},
         {kInt64Min, 0, 0, 2.0, kInt64Min},
         {0, 1, 0, std::numeric_limits<double>::infinity(), kInt64Min},
