@@ -60,12 +60,9 @@ struct RdfParser::State {
     bool finished = false;
     // expat may hand one run of text over in several calls, split wherever the input was cut,
     // and may find a malformed byte further on in the same run before or after it has handed
-    // over the part in front of it, again depending on the cut. So a fault in text is reported
-    // where the run began, and only once the run has ended (at the next tag): a malformed run
-    // then fails as malformed XML however it was cut.
-    bool inText = false;
-    XML_Size textLine = 0;
-    XML_Size textColumn = 0;
+    // over the part in front of it, again depending on the cut. So a fault in text is located
+    // at its first character that is not whitespace, and reported only once the run has ended
+    // (at the next tag): a malformed run then fails as malformed XML however it was cut.
     std::optional<XMP_Error> textFault;
 
     // Notes the first failure with the position expat is at and stops the parser. Handlers
@@ -74,11 +71,7 @@ struct RdfParser::State {
         if (error) {
             return;
         }
-        if (inText) {
-            error.emplace(id, Located(std::move(message), textLine, textColumn));
-        } else {
-            error.emplace(id, LocatedHere(std::move(message)));
-        }
+        error.emplace(id, LocatedHere(std::move(message)));
         XML_StopParser(parser.get(), XML_FALSE);
     }
 
@@ -114,7 +107,6 @@ struct RdfParser::State {
 
     // Ends a run of text: a fault found in it becomes the failure.
     bool EndText() {
-        inText = false;
         if (textFault && !error) {
             error = std::move(textFault);
             XML_StopParser(parser.get(), XML_FALSE);
@@ -152,20 +144,21 @@ struct RdfParser::State {
 
     static void OnText(void* user, const XML_Char* text, int length) {
         auto* state = static_cast<State*>(user);
-        if (!state->inText) {
-            state->inText = true;
-            state->textLine = XML_GetCurrentLineNumber(state->parser.get());
-            state->textColumn = XML_GetCurrentColumnNumber(state->parser.get());
-        }
         if (state->textFault) {
             return;
         }
+        const std::string_view data(text, static_cast<std::size_t>(length));
         state->Guarded([&] {
             try {
-                state->builder.Text(std::string_view(text, static_cast<std::size_t>(length)));
+                state->builder.Text(data);
             } catch (const XMP_Error& fault) {
+                // expat hands each line over on its own and character references apart, so
+                // the data of one call stands byte for byte in the input, on one line.
+                const std::size_t leading = std::min(data.find_first_not_of(" \t"), data.size());
                 state->textFault.emplace(
-                    fault.GetID(), Located(fault.GetErrMsg(), state->textLine, state->textColumn));
+                    fault.GetID(),
+                    Located(fault.GetErrMsg(), XML_GetCurrentLineNumber(state->parser.get()),
+                            XML_GetCurrentColumnNumber(state->parser.get()) + leading));
             }
         });
     }
