@@ -1,6 +1,10 @@
 // The XMP layer at the sizes hosts reach: serialising packets of many markers, cloning large
 // documents (which must cost the same at any size), a write after a clone, and the bulk marker
 // read and write.
+//
+// The program counts the bytes of every allocation, so that the bulk write can report what the
+// written tree holds per marker (tree_bytes_per_marker: the heap a fresh write adds, divided by
+// the number of markers).
 #include "xmp/marker_records.h"
 
 #include <orvtemporalxmp/xmp_meta.h>
@@ -8,8 +12,68 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <malloc.h>
+#include <new>
 #include <string>
 #include <vector>
+
+namespace {
+
+std::atomic<std::int64_t> g_heapBytes{0};
+
+void* CountedAlloc(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    g_heapBytes += static_cast<std::int64_t>(malloc_usable_size(block));
+    return block;
+}
+
+void CountedFree(void* block) noexcept {
+    if (block != nullptr) {
+        g_heapBytes -= static_cast<std::int64_t>(malloc_usable_size(block));
+        std::free(block);
+    }
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return CountedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return CountedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* block) noexcept {
+    CountedFree(block);
+}
+void operator delete[](void* block) noexcept {
+    CountedFree(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    CountedFree(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    CountedFree(block);
+}
 
 namespace {
 
@@ -144,6 +208,15 @@ void BM_BulkWrite(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(count));
+
+    SXMPMeta fresh;
+    fresh.AppendArrayItem(kXMP_NS_DM, "Tracks", kXMP_PropValueIsArray, nullptr,
+                          kXMP_PropValueIsStruct);
+    const std::int64_t before = g_heapBytes.load();
+    detail::BulkWriteMarkers(fresh, kXMP_NS_DM, kMarkers, count, markers.records.data(),
+                             GetEntries);
+    state.counters["tree_bytes_per_marker"] =
+        static_cast<double>(g_heapBytes.load() - before) / static_cast<double>(count);
 }
 BENCHMARK(BM_BulkWrite)
     ->ArgNames({"markers", "distinct"})

@@ -3,7 +3,7 @@
 namespace orvtemporalxmp::detail {
 namespace {
 
-bool IsNameStartChar(char32_t c) {
+constexpr bool IsNameStartChar(char32_t c) {
     if (c < 0x80) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
     }
@@ -16,13 +16,26 @@ bool IsNameStartChar(char32_t c) {
            (c >= 0x10000 && c <= 0xEFFFF);
 }
 
-bool IsNameChar(char32_t c) {
+constexpr bool IsNameChar(char32_t c) {
     if (IsNameStartChar(c)) {
         return true;
     }
     return c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
            (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
+
+// Names are almost always ASCII, and every node name is checked on each write: a table answers
+// for ASCII bytes (bit 1: may start a name, bit 2: may follow), and only other bytes are decoded.
+struct AsciiNameTable {
+    unsigned char bits[128] = {};
+    constexpr AsciiNameTable() {
+        for (char32_t c = 0; c < 128; ++c) {
+            bits[c] =
+                static_cast<unsigned char>((IsNameStartChar(c) ? 1 : 0) | (IsNameChar(c) ? 2 : 0));
+        }
+    }
+};
+constexpr AsciiNameTable kAsciiNames;
 
 } // namespace
 
@@ -79,6 +92,16 @@ bool IsXmlNCName(std::string_view name) {
     }
     std::size_t pos = 0;
     bool first = true;
+    for (; pos < name.size(); ++pos) {
+        const unsigned char byte = static_cast<unsigned char>(name[pos]);
+        if (byte >= 0x80) {
+            break;
+        }
+        if ((kAsciiNames.bits[byte] & (first ? 1 : 2)) == 0) {
+            return false; // ':' is in neither class
+        }
+        first = false;
+    }
     while (pos < name.size()) {
         char32_t c = 0;
         const std::size_t length = DecodeUtf8(name, pos, &c);

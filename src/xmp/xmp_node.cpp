@@ -13,16 +13,6 @@ XmpNode& MakeWritable(XmpNodePtr& slot) {
     return *slot;
 }
 
-bool HasLocalName(const XmpNode& node, std::string_view localName) {
-    // The suffix first: it rejects almost every other name without searching for the colon.
-    const std::string_view name = node.name;
-    if (name.size() < localName.size() ||
-        name.compare(name.size() - localName.size(), localName.size(), localName) != 0) {
-        return false;
-    }
-    return LocalNameOf(node).size() == localName.size();
-}
-
 std::string_view LocalNameOf(const XmpNode& node) {
     std::string_view name = node.name;
     const std::size_t colon = name.find(':');

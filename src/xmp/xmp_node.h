@@ -45,8 +45,22 @@ XmpNode& MakeWritable(XmpNodePtr& slot);
 
 // The local part of a node's qualified name ("prefix:local" gives "local").
 std::string_view LocalNameOf(const XmpNode& node);
-// Whether LocalNameOf(node) == localName, answered without a search in most cases.
-bool HasLocalName(const XmpNode& node, std::string_view localName);
+// Whether LocalNameOf(node) == localName. Lookups call this for every sibling in the same
+// namespace, so it rejects on the colon's position and the last character before it compares
+// bytes, and searches for the colon only for a name that matches.
+inline bool HasLocalName(const XmpNode& node, std::string_view localName) {
+    const std::string_view name = node.name;
+    const std::size_t size = localName.size();
+    if (name.size() < size) {
+        return false;
+    }
+    const std::size_t start = name.size() - size;
+    if ((start != 0 && name[start - 1] != ':') || (size != 0 && name.back() != localName.back()) ||
+        name.compare(start, size, localName) != 0) {
+        return false;
+    }
+    return LocalNameOf(node).size() == size;
+}
 
 struct MetaObject {
     XmpNodePtr root = std::make_shared<XmpNode>();
