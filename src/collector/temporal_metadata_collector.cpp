@@ -1,5 +1,6 @@
 #include "collector/collector_mapping.h"
 #include "collector/pantry_index.h"
+#include "document/list_fields.h"
 #include "document/marker_array.h"
 #include "model/report_back.h"
 
@@ -17,44 +18,22 @@ namespace orvtemporalxmp {
 
 namespace {
 
+using detail::kIngredientsArray;
+using detail::kInstanceIDProperty;
+using detail::kLinearMapping;
+using detail::kLinearReversedMapping;
+using detail::kMaskAllMarkers;
+using detail::kPantryArray;
+using detail::PartTimes;
+using detail::StructFieldText;
+
 constexpr const char* kBaseDocumentReportName = "Base Document";
 constexpr const char* kComponentReportName = "ComponentMetadata";
-constexpr const char* kLinearMapping = "linear";
-constexpr const char* kReversedMapping = "linear-reversed";
-constexpr const char* kMaskAllMarkers = "All";
 
 constexpr std::uint8_t kAllMarkers = kCollect_BaseMarkers | kCollect_IngredientMarkers;
 
 const char* MappingName(bool reversed) {
-    return reversed ? kReversedMapping : kLinearMapping;
-}
-
-// A missing field reads as "".
-std::string ReadStructField(const SXMPMeta& meta, const char* ns, const std::string& structPath,
-                            const char* fieldNS, const char* fieldName) {
-    std::string value;
-    meta.GetStructField(ns, structPath.c_str(), fieldNS, fieldName, &value, nullptr);
-    return value;
-}
-
-struct PartTimes {
-    std::int64_t start;
-    std::int64_t duration;
-};
-
-// Start and duration of a part string; a part without a duration is open (TIME_UNSPECIFIED),
-// and times without a rate of their own count seconds.
-PartTimes ReadPartTimes(const std::string& partString) {
-    PartTimes times{0, TIME_UNSPECIFIED};
-    std::int64_t startNumerator = 1;
-    std::int64_t startDenominator = 1;
-    std::int64_t durationNumerator = 1;
-    std::int64_t durationDenominator = 1;
-    std::string path;
-    XMPDocOpsTemporal::ParsePart(partString.c_str(), &times.start, &startNumerator,
-                                 &startDenominator, &times.duration, &durationNumerator,
-                                 &durationDenominator, TIME_UNSPECIFIED, &path);
-    return times;
+    return reversed ? kLinearReversedMapping : kLinearMapping;
 }
 
 void AddDocumentReport(XMPTemporalMetadataInfoCollection* collection, const char* name,
@@ -123,11 +102,11 @@ void CollectTracks(const SXMPMeta& meta, const std::string& tracksPath, const Tr
     for (int track = 1; track <= trackCount; ++track) {
         SXMPUtils::MakeArrayItemPath(context.ns, tracksPath.c_str(), track, &trackPath);
         const std::string trackName =
-            ReadStructField(meta, context.ns, trackPath, kXMP_NS_DM, "trackName");
+            StructFieldText(meta, context.ns, trackPath, kXMP_NS_DM, "trackName");
         const std::string trackType =
-            ReadStructField(meta, context.ns, trackPath, kXMP_NS_DM, "trackType");
+            StructFieldText(meta, context.ns, trackPath, kXMP_NS_DM, "trackType");
         const std::string frameRate =
-            ReadStructField(meta, context.ns, trackPath, kXMP_NS_DM, "frameRate");
+            StructFieldText(meta, context.ns, trackPath, kXMP_NS_DM, "frameRate");
         std::int64_t rateNumerator = 1;
         std::int64_t rateDenominator = 1;
         if (!frameRate.empty()) {
@@ -203,9 +182,9 @@ void XMPTemporalMetadataCollector::CollectDocument(
 
     std::string instanceID;
     if (isTop) {
-        meta.GetProperty(kXMP_NS_XMP_MM, "InstanceID", &instanceID, nullptr);
+        meta.GetProperty(kXMP_NS_XMP_MM, kInstanceIDProperty, &instanceID, nullptr);
     } else {
-        meta.GetStructField(kXMP_NS_XMP_MM, pantryPath.c_str(), kXMP_NS_XMP_MM, "InstanceID",
+        meta.GetStructField(kXMP_NS_XMP_MM, pantryPath.c_str(), kXMP_NS_XMP_MM, kInstanceIDProperty,
                             &instanceID, nullptr);
     }
 
@@ -246,10 +225,10 @@ void XMPTemporalMetadataCollector::CollectDocument(
         CollectTracks(meta, tracksPath, context, &walk.records, &m_infoCollection);
     }
 
-    std::string ingredientsPath = "Ingredients";
+    std::string ingredientsPath = kIngredientsArray;
     if (!isTop) {
         SXMPUtils::MakeStructFieldPath(kXMP_NS_XMP_MM, pantryPath.c_str(), kXMP_NS_XMP_MM,
-                                       "Ingredients", &ingredientsPath);
+                                       kIngredientsArray, &ingredientsPath);
     }
     const int ingredientCount = meta.CountArrayItems(kXMP_NS_XMP_MM, ingredientsPath.c_str());
     if (ingredientCount > 0) {
@@ -280,17 +259,16 @@ void XMPTemporalMetadataCollector::CollectDocument(
                                      current.nextIngredient++, &itemPath);
 
         std::uint8_t childFlags = current.flags;
-        const std::string ingredientID =
-            ReadStructField(meta, kXMP_NS_XMP_MM, itemPath, kXMP_NS_XMP_ResourceRef, "instanceID");
-        const PartTimes from = ReadPartTimes(
-            ReadStructField(meta, kXMP_NS_XMP_MM, itemPath, kXMP_NS_XMP_ResourceRef, "fromPart"));
-        const PartTimes to = ReadPartTimes(
-            ReadStructField(meta, kXMP_NS_XMP_MM, itemPath, kXMP_NS_XMP_ResourceRef, "toPart"));
-        const std::string partMapping =
-            ReadStructField(meta, kXMP_NS_XMP_MM, itemPath, kXMP_NS_XMP_ResourceRef, "partMapping");
+        const auto refField = [&meta, &itemPath](const char* fieldName) {
+            return StructFieldText(meta, kXMP_NS_XMP_MM, itemPath, kXMP_NS_XMP_ResourceRef,
+                                   fieldName);
+        };
+        const std::string ingredientID = refField("instanceID");
+        const PartTimes from = detail::ReadPartTimes(refField("fromPart").c_str());
+        const PartTimes to = detail::ReadPartTimes(refField("toPart").c_str());
+        const std::string partMapping = refField("partMapping");
         if ((childFlags & kCollect_IgnoreMaskMarkers) == 0 &&
-            ReadStructField(meta, kXMP_NS_XMP_MM, itemPath, kXMP_NS_XMP_ResourceRef,
-                            "maskMarkers") == kMaskAllMarkers) {
+            refField("maskMarkers") == kMaskAllMarkers) {
             childFlags = static_cast<std::uint8_t>(childFlags & ~kAllMarkers);
         }
 
@@ -301,12 +279,12 @@ void XMPTemporalMetadataCollector::CollectDocument(
         const detail::NestedPass nested = detail::DeriveNestedPass(
             current.pass, current.spans,
             detail::IngredientPlacement{from.start, from.duration, to.start, to.duration,
-                                        partMapping == kReversedMapping});
+                                        partMapping == kLinearReversedMapping});
         if (!nested.visit ||
             (childFlags & (kCollect_ComponentReports | kCollect_IngredientMarkers)) == 0) {
             continue;
         }
-        SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, "Pantry", pantryItem, &childPath);
+        SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, kPantryArray, pantryItem, &childPath);
         // May add to walk.pending, which leaves `current` dangling; it is not used again.
         CollectDocument(walk, childPath, nested.pass.destinationStart, nested.pass.sourceStart,
                         nested.pass.sourceDuration, nested.pass.scale, nested.pass.windowStart,

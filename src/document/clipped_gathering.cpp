@@ -19,6 +19,7 @@
 // pantry can name a document inside its own nesting; the walk does not go down into a document
 // that is already on its current path, and refuses compositions nested deeper than
 // kMaxGatherDepth levels.
+#include "document/list_fields.h"
 #include "time/tick_arithmetic.h"
 #include "time/tick_mapping.h"
 
@@ -39,10 +40,11 @@ namespace orvtemporalxmp {
 
 namespace {
 
-constexpr const char* kPantryArray = "Pantry";
-constexpr const char* kIngredientsArray = "Ingredients";
-constexpr const char* kInstanceIDProperty = "InstanceID";
-constexpr const char* kLinearReversed = "linear-reversed";
+using detail::ArrayItemPath;
+using detail::kIngredientsArray;
+using detail::kInstanceIDProperty;
+using detail::kPantryArray;
+using detail::PartTimes;
 
 // A second guard next to the path check: far deeper than any real composition, and the walk
 // keeps its own stack, so the bound is about work on hostile input, not about stack space.
@@ -75,39 +77,13 @@ std::int64_t MappedEnd(std::int64_t start, std::int64_t duration, std::int64_t d
     return detail::MapTicks(detail::WrapAdd(start, duration), start, destination, scale);
 }
 
-struct PartTimes {
-    std::int64_t start;
-    std::int64_t duration;
-};
-
-PartTimes ReadPartTimes(const std::string& partString) {
-    std::int64_t start = 0;
-    std::int64_t duration = kOpen;
-    std::int64_t startNumerator = 1;
-    std::int64_t startDenominator = 1;
-    std::int64_t durationNumerator = 1;
-    std::int64_t durationDenominator = 1;
-    std::string path;
-    XMPDocOpsTemporal::ParsePart(partString.c_str(), &start, &startNumerator, &startDenominator,
-                                 &duration, &durationNumerator, &durationDenominator, kOpen, &path);
-    return PartTimes{start, duration};
-}
-
+// A field of the stRef struct at `itemPath`.
 std::string ReadRefField(const SXMPMeta& meta, const std::string& itemPath, const char* field) {
-    std::string text;
-    meta.GetStructField(kXMP_NS_XMP_MM, itemPath.c_str(), kXMP_NS_XMP_ResourceRef, field, &text,
-                        nullptr);
-    return text;
+    return detail::StructFieldText(meta, kXMP_NS_XMP_MM, itemPath, kXMP_NS_XMP_ResourceRef, field);
 }
 
-// Paths of items and of the pantry field are written out rather than made by the path
-// utilities: their form is fixed, and the walk makes several for every nested clip, where
-// checking each whole path again would cost more than the access it serves. xmpMM is the
-// prefix the namespace table always gives that namespace.
-std::string ArrayItemPath(const std::string& arrayPath, int index) {
-    return arrayPath + "[" + std::to_string(index) + "]";
-}
-
+// Written out like the item paths; xmpMM is the prefix the namespace table always gives that
+// namespace.
 constexpr const char* kNestedPantryStep = "/xmpMM:Pantry";
 
 } // namespace
@@ -325,8 +301,8 @@ void XMPDocOpsTemporal::GatherNestedPantryEntries(
 
     const std::string path = itemPath;
     const std::string instanceID = ReadRefField(meta, path, "instanceID");
-    const PartTimes fromPart = ReadPartTimes(ReadRefField(meta, path, "fromPart"));
-    const PartTimes toPart = ReadPartTimes(ReadRefField(meta, path, "toPart"));
+    const PartTimes fromPart = detail::ReadPartTimes(ReadRefField(meta, path, "fromPart").c_str());
+    const PartTimes toPart = detail::ReadPartTimes(ReadRefField(meta, path, "toPart").c_str());
     std::int64_t fromStart = fromPart.start;
     std::int64_t fromDuration = fromPart.duration;
     std::int64_t toStart = toPart.start;
@@ -334,7 +310,7 @@ void XMPDocOpsTemporal::GatherNestedPantryEntries(
 
     // A reversed clip is read from the end of its used stretch, so that end lands on the start
     // of its placement.
-    if (ReadRefField(meta, path, "partMapping") == kLinearReversed) {
+    if (ReadRefField(meta, path, "partMapping") == detail::kLinearReversedMapping) {
         if (fromDuration != kOpen) {
             fromStart = detail::WrapAdd(fromStart, fromDuration);
             fromDuration = detail::WrapNeg(fromDuration);

@@ -3,6 +3,8 @@
 // The document keeps a handle of its own on the host's metadata object, so the object lives as
 // long as the document does whatever the host does with its handle, and every write shows
 // through the host's handle.
+#include "document/list_fields.h"
+#include "model/text_argument.h"
 #include "xmp/xmp_tree_equal.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
@@ -29,9 +31,7 @@ constexpr const char* kNullAppNameMessage = "XMPDocOpsTemporal::SetAppName: null
 // Appended to every application name, so that history events name this library's version.
 constexpr const char* kAppNameSuffix = " (XMPDocOpsTemporal:2008.08.26)";
 
-const char* TextOrEmpty(const char* text) {
-    return text != nullptr ? text : "";
-}
+using detail::TextOrEmpty;
 
 void RequirePartName(const char* partName) {
     if (partName == nullptr) {
@@ -110,8 +110,9 @@ void XMPDocOpsTemporal::RunSaveWrites() {
     }
     const bool changed =
         !detail::SameTopLevelProperty(before, *m_xmpMetaPtr, kXMP_NS_DM, "Tracks") ||
-        !detail::SameTopLevelProperty(before, *m_xmpMetaPtr, kXMP_NS_XMP_MM, "Ingredients") ||
-        !detail::SameTopLevelProperty(before, *m_xmpMetaPtr, kXMP_NS_XMP_MM, "Pantry");
+        !detail::SameTopLevelProperty(before, *m_xmpMetaPtr, kXMP_NS_XMP_MM,
+                                      detail::kIngredientsArray) ||
+        !detail::SameTopLevelProperty(before, *m_xmpMetaPtr, kXMP_NS_XMP_MM, detail::kPantryArray);
     if (changed) {
         const char* const part = "/metadata";
         m_xmpDocOpsPtr->NoteChange(&part, 1);
@@ -177,8 +178,8 @@ void XMPDocOpsTemporal::StripXMPExceptInstanceID() {
     m_xmpDocOpsPtr->PrepareForSave("", nullptr, nullptr, 0);
 
     std::string instanceID;
-    const bool hasInstanceID =
-        m_xmpMetaPtr->GetProperty(kXMP_NS_XMP_MM, "InstanceID", &instanceID, nullptr);
+    const bool hasInstanceID = m_xmpMetaPtr->GetProperty(
+        kXMP_NS_XMP_MM, detail::kInstanceIDProperty, &instanceID, nullptr);
     m_xmpMetaPtr->EraseAll();
 
     m_hasTrackDataChanged = false;
@@ -193,7 +194,8 @@ void XMPDocOpsTemporal::StripXMPExceptInstanceID() {
     m_visitedIngredientParts.clear();
 
     if (hasInstanceID) {
-        m_xmpMetaPtr->SetProperty(kXMP_NS_XMP_MM, "InstanceID", instanceID.c_str(), 0);
+        m_xmpMetaPtr->SetProperty(kXMP_NS_XMP_MM, detail::kInstanceIDProperty, instanceID.c_str(),
+                                  0);
     }
 }
 

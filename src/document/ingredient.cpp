@@ -1,15 +1,11 @@
 // The ingredient record's constructor.
+#include "model/text_argument.h"
+
 #include <orvtemporalxmp/ingredient.h>
 
 namespace orvtemporalxmp {
 
-namespace {
-
-const char* TextOrEmpty(const char* text) {
-    return text != nullptr ? text : "";
-}
-
-} // namespace
+using detail::TextOrEmpty;
 
 XMP_internalIngredient::XMP_internalIngredient(
     const char* ingredientKey, const char* instanceID, const char* documentID,

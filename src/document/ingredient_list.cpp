@@ -3,6 +3,8 @@
 //
 // Every operation here loads the ingredient list and then the pantry, in that order, because
 // an add or a remove changes both and a save must never write a list that was not read.
+#include "document/list_fields.h"
+#include "model/text_argument.h"
 #include "time/tick_arithmetic.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
@@ -20,13 +22,16 @@ namespace orvtemporalxmp {
 
 namespace {
 
-constexpr const char* kIngredientsArray = "Ingredients";
-constexpr const char* kInstanceIDProperty = "InstanceID";
+using detail::kIngredientsArray;
+using detail::kInstanceIDProperty;
+using detail::kLinearMapping;
+using detail::kLinearReversedMapping;
+using detail::PartTimes;
+using detail::ReadPartTimes;
+using detail::TextOrEmpty;
+
 constexpr const char* kNoteChangePart = "/metadata";
 constexpr const char* kFreshInstanceIDPrefix = "xmp.iid:";
-constexpr const char* kLinear = "linear";
-constexpr const char* kLinearReversed = "linear-reversed";
-constexpr const char* kMaskAll = "All";
 constexpr const char* kMaskNone = "None";
 
 constexpr const char* kNullToPartMessage = "XMPDocOpsTemporal::AddIngredientXMP: null toPart";
@@ -96,25 +101,6 @@ constexpr std::array<FallbackField, 17> kFallbackFields{{
     {&XMP_internalIngredient::m_placedResolutionUnit, "placedResolutionUnit"},
 }};
 
-struct PartTimes {
-    std::int64_t start;
-    std::int64_t duration;
-};
-
-// Start and duration of a part string; a range that gives only a start is open-ended.
-PartTimes ReadPartTimes(const char* partString) {
-    std::int64_t start = 0;
-    std::int64_t duration = TIME_UNSPECIFIED;
-    std::int64_t startNumerator = 1;
-    std::int64_t startDenominator = 1;
-    std::int64_t durationNumerator = 1;
-    std::int64_t durationDenominator = 1;
-    std::string path;
-    XMPDocOpsTemporal::ParsePart(partString, &start, &startNumerator, &startDenominator, &duration,
-                                 &durationNumerator, &durationDenominator, TIME_UNSPECIFIED, &path);
-    return PartTimes{start, duration};
-}
-
 // The instance ID followed by the placement's time segment, times at rate 0/0. Added and
 // loaded records make their keys the same way, so a key survives a save and a reload.
 std::string MakeIngredientKey(const PartTimes& placement, const std::string& instanceID) {
@@ -124,17 +110,13 @@ std::string MakeIngredientKey(const PartTimes& placement, const std::string& ins
     return key;
 }
 
-const char* TextOrEmpty(const char* text) {
-    return text != nullptr ? text : "";
-}
-
 // "linear" and "" read forwards, so turning them round gives "linear-reversed"; other
 // mappings name no direction and stay as they are.
 void FlipPartMapping(std::string* partMapping) {
-    if (partMapping->empty() || *partMapping == kLinear) {
-        *partMapping = kLinearReversed;
-    } else if (*partMapping == kLinearReversed) {
-        *partMapping = kLinear;
+    if (partMapping->empty() || *partMapping == kLinearMapping) {
+        *partMapping = kLinearReversedMapping;
+    } else if (*partMapping == kLinearReversedMapping) {
+        *partMapping = kLinearMapping;
     }
 }
 
@@ -254,7 +236,7 @@ void XMPDocOpsTemporal::AddIngredientCore(
         nullptr, instanceID, documentID, versionID, renditionClass, renditionParams, manager,
         managerVariant, manageTo, manageUI, fromPart, toPart, partMapping, linkForm, linkCategory,
         filePath, alternatePaths, lastModifyDate, placedXResolution, placedYResolution,
-        placedResolutionUnit, maskAllMarkers ? kMaskAll : kMaskNone);
+        placedResolutionUnit, maskAllMarkers ? detail::kMaskAllMarkers : kMaskNone);
 
     if (record.m_instanceID.empty()) {
         workingCopy.GetProperty(kXMP_NS_XMP_MM, kInstanceIDProperty, &record.m_instanceID, nullptr);
@@ -320,7 +302,7 @@ void XMPDocOpsTemporal::AddIngredientXMPTemporal(
     LoadIngredientList();
     LoadPantryList();
 
-    std::string mapping = partMapping != nullptr ? partMapping : kLinear;
+    std::string mapping = partMapping != nullptr ? partMapping : kLinearMapping;
     // Each negative duration turns its span round and the direction of the mapping with it,
     // so a placement with both negative reads forwards again.
     if (TurnNegativeSpan(&fromStart, &fromDuration)) {

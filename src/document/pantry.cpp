@@ -5,6 +5,8 @@
 // document, each in its own namespace; the document's own xmpMM:Pantry is never stored in an
 // item, so the pantry stays flat however deep the nesting goes. Entries share the metadata
 // they file (copy on write in the XMP layer), so filing and writing never copy XMP by hand.
+#include "document/list_fields.h"
+
 #include <orvtemporalxmp/doc_ops_temporal.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
 
@@ -16,8 +18,8 @@ namespace orvtemporalxmp {
 
 namespace {
 
-constexpr const char* kPantryArray = "Pantry";
-constexpr const char* kInstanceIDProperty = "InstanceID";
+using detail::kInstanceIDProperty;
+using detail::kPantryArray;
 
 constexpr const char* kNullLookupIDMessage =
     "XMPDocOpsTemporal::LookupXMPPantryPathGivenInstanceId: null instance ID";
@@ -28,11 +30,9 @@ constexpr const char* kUnknownFieldNamespaceMessage =
     "XMPDocOpsTemporal::ExtractXMPMetaFromPantry: a field of the pantry item has no known "
     "namespace: ";
 
-// Item paths are written out here rather than made by the path utilities: their form is fixed
-// ("Pantry[3]", "Pantry[last()]"), and one is made for every item of every pantry read or
-// written, where checking the whole path again would cost more than the access it serves.
+// "Pantry[3]"; a negative index names the last item, "Pantry[last()]".
 std::string PantryItemPath(int index) {
-    return index < 0 ? std::string("Pantry[last()]") : "Pantry[" + std::to_string(index) + "]";
+    return index < 0 ? std::string("Pantry[last()]") : detail::ArrayItemPath(kPantryArray, index);
 }
 
 // One field of a pantry item, ready to become a top-level property.

@@ -5,6 +5,7 @@
 //     xmpDM:trackType       only when not empty
 //     xmpDM:frameRate       always, e.g. "f24" or "f30000s1001"
 //     xmpDM:markers         only when the track has markers; written and read in bulk
+#include "document/list_fields.h"
 #include "document/marker_array.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
@@ -25,9 +26,7 @@ constexpr const char* kMarkers = "markers";
 constexpr const char* kNullTrackNameMessage = "XMPDocOpsTemporal::AddTrack: null track name";
 
 std::string TrackField(const SXMPMeta& meta, const std::string& itemPath, const char* field) {
-    std::string value;
-    meta.GetStructField(kXMP_NS_DM, itemPath.c_str(), kXMP_NS_DM, field, &value, nullptr);
-    return value;
+    return detail::StructFieldText(meta, kXMP_NS_DM, itemPath, kXMP_NS_DM, field);
 }
 
 // Reads one track item with its markers. A failure drops only this track.

@@ -8,6 +8,10 @@ namespace orvtemporalxmp::detail {
 
 // Texts must not be null, but a null one must not bring the host down either: it is taken as
 // the empty text, which already means "absent" everywhere.
+inline const char* TextOrEmpty(const char* text) {
+    return text != nullptr ? text : "";
+}
+
 inline std::string TextArgument(const char* text) {
     return text == nullptr ? std::string() : std::string(text);
 }
