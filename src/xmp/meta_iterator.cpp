@@ -125,7 +125,8 @@ TXMPIterator::TXMPIterator(const SXMPMeta& meta, const char* ns, const char* pat
         entry.schemaNS = expanded.steps.front().nsURI;
         entry.ownNS = entry.schemaNS;
         // The namespace of the node itself: that of its last named step.
-        for (const detail::XmpPathStep& step : expanded.steps) {
+        for (std::size_t i = 0; i < expanded.steps.size(); ++i) {
+            const detail::XmpPathStep& step = expanded.steps[i];
             if (step.kind == detail::XmpStepKind::Field ||
                 step.kind == detail::XmpStepKind::Qualifier) {
                 entry.ownNS = step.nsURI;

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvtemporalxmp::detail {
@@ -29,8 +30,54 @@ struct XmpPathStep {
     std::size_t index = 0; // Index: from 1
 };
 
+// The steps of a path. Paths are parsed for every property call and most have a few steps, so
+// the first ones live inside the object and only longer paths allocate.
+class XmpSteps {
+public:
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    XmpPathStep& operator[](std::size_t i) {
+        return i < kInline ? m_inline[i] : m_more[i - kInline];
+    }
+    const XmpPathStep& operator[](std::size_t i) const {
+        return i < kInline ? m_inline[i] : m_more[i - kInline];
+    }
+    XmpPathStep& front() { return (*this)[0]; }
+    const XmpPathStep& front() const { return (*this)[0]; }
+    XmpPathStep& back() { return (*this)[m_size - 1]; }
+    const XmpPathStep& back() const { return (*this)[m_size - 1]; }
+
+    void push_back(XmpPathStep step) {
+        if (m_size < kInline) {
+            m_inline[m_size] = std::move(step);
+        } else {
+            m_more.push_back(std::move(step));
+        }
+        ++m_size;
+    }
+    void pop_back() {
+        --m_size;
+        if (m_size >= kInline) {
+            m_more.pop_back();
+        } else {
+            m_inline[m_size] = XmpPathStep();
+        }
+    }
+    void reserve(std::size_t count) {
+        if (count > kInline) {
+            m_more.reserve(count - kInline);
+        }
+    }
+
+private:
+    static constexpr std::size_t kInline = 4;
+    std::size_t m_size = 0;
+    XmpPathStep m_inline[kInline];
+    std::vector<XmpPathStep> m_more; // the steps after the inline ones
+};
+
 struct XmpPath {
-    std::vector<XmpPathStep> steps;
+    XmpSteps steps;
     std::string text; // the path as written back from the steps, for messages and iteration
 };
 
