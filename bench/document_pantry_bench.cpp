@@ -5,6 +5,8 @@
 // allocation, and peak_heap_MB is the highest count reached during the timed part above the
 // count at its start (the documents created for the run, untimed, included). max_rss_MB is the
 // process's peak resident size so far, which only grows from one benchmark to the next.
+#include "bench_support.h"
+
 #include <orvtemporalxmp/doc_ops_temporal.h>
 #include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/xmp_meta.h>
@@ -12,74 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <malloc.h>
 #include <memory>
-#include <new>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
-
-namespace {
-
-std::atomic<std::int64_t> g_heapBytes{0};
-std::atomic<std::int64_t> g_heapPeak{0};
-
-void* CountedAlloc(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    const std::int64_t now = g_heapBytes += static_cast<std::int64_t>(malloc_usable_size(block));
-    std::int64_t peak = g_heapPeak.load();
-    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
-    }
-    return block;
-}
-
-void CountedFree(void* block) noexcept {
-    if (block != nullptr) {
-        g_heapBytes -= static_cast<std::int64_t>(malloc_usable_size(block));
-        std::free(block);
-    }
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAlloc(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAlloc(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* block) noexcept {
-    CountedFree(block);
-}
-void operator delete[](void* block) noexcept {
-    CountedFree(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    CountedFree(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    CountedFree(block);
-}
 
 namespace orvtemporalxmp {
 namespace {
@@ -105,20 +43,8 @@ std::vector<std::unique_ptr<Document>> MakeDocuments(int count, int first) {
     return documents;
 }
 
-struct HeapWindow {
-    HeapWindow() : start(g_heapBytes.load()) { g_heapPeak = start; }
-    double PeakMegabytes() const {
-        return static_cast<double>(g_heapPeak.load() - start) / (1024.0 * 1024.0);
-    }
-    std::int64_t start;
-};
-
-void ReportMemory(benchmark::State& state, double peakMegabytes) {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_heap_MB"] = peakMegabytes;
-    state.counters["max_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
+using bench_support::HeapWindow;
+using bench_support::ReportMemory;
 
 // Document n lands at n s for 1 s; each brings an empty pantry, so adding is a clone, a
 // record and one pantry entry, and the save writes n records and n items.
