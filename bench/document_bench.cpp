@@ -77,40 +77,56 @@ void BM_AddMarkersToTrack(benchmark::State& state) {
     ReportMarkers(state);
 }
 
-// Step 2a: the track handed to a new document (one copy of every marker).
-void BM_AddTrack(benchmark::State& state) {
-    const Inputs& inputs = InputsFor(state.range(0));
+// A document for one timed step. It is made, and afterwards dropped with everything the step
+// wrote into its metadata, while the timing is paused, so only the step itself is measured.
+struct BoundDocument {
+    SXMPMeta meta;
+    XMPDocOpsTemporal doc;
+};
+
+template <typename Setup, typename Step>
+void TimeDocumentStep(benchmark::State& state, Setup setup, Step step) {
     for (auto _ : state) {
         state.PauseTiming();
-        SXMPMeta meta;
-        auto doc = std::make_unique<XMPDocOpsTemporal>();
-        doc->NewXMP(&meta, kMime);
+        auto document = std::make_unique<BoundDocument>();
+        setup(*document);
         state.ResumeTiming();
-        doc->AddTrack("exampleTrackName", inputs.track);
+        step(*document);
         state.PauseTiming();
-        doc.reset();
+        document.reset();
         state.ResumeTiming();
     }
     ReportMarkers(state);
 }
 
+// A new document, or one bound to a clone of the saved metadata.
+void BindNew(BoundDocument& document) {
+    document.doc.NewXMP(&document.meta, kMime);
+}
+
+void BindSavedClone(BoundDocument& document, const Inputs& inputs) {
+    document.meta = inputs.saved.Clone();
+    BindNew(document);
+}
+
+// Step 2a: the track handed to a new document (one copy of every marker).
+void BM_AddTrack(benchmark::State& state) {
+    const Inputs& inputs = InputsFor(state.range(0));
+    TimeDocumentStep(state, BindNew, [&inputs](BoundDocument& document) {
+        document.doc.AddTrack("exampleTrackName", inputs.track);
+    });
+}
+
 // Step 2b: the first save, which writes the whole xmpDM:Tracks.
 void BM_PrepareForSave(benchmark::State& state) {
     const Inputs& inputs = InputsFor(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        SXMPMeta meta;
-        auto doc = std::make_unique<XMPDocOpsTemporal>();
-        doc->NewXMP(&meta, kMime);
-        doc->AddTrack("exampleTrackName", inputs.track);
-        state.ResumeTiming();
-        doc->PrepareForSave(kMime);
-        state.PauseTiming();
-        doc.reset();
-        meta = SXMPMeta();
-        state.ResumeTiming();
-    }
-    ReportMarkers(state);
+    TimeDocumentStep(
+        state,
+        [&inputs](BoundDocument& document) {
+            BindNew(document);
+            document.doc.AddTrack("exampleTrackName", inputs.track);
+        },
+        [](BoundDocument& document) { document.doc.PrepareForSave(kMime); });
 }
 
 // Step 3a: the saved metadata cloned and bound to a second document.
@@ -131,38 +147,24 @@ void BM_CloneAndBind(benchmark::State& state) {
 // Step 3b: the second document loads the markers from the XMP.
 void BM_LoadTrackList(benchmark::State& state) {
     const Inputs& inputs = InputsFor(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        SXMPMeta clone = inputs.saved.Clone();
-        auto doc = std::make_unique<XMPDocOpsTemporal>();
-        doc->NewXMP(&clone, kMime);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(doc->TrackListIteratorBegin());
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-    }
-    ReportMarkers(state);
+    TimeDocumentStep(
+        state, [&inputs](BoundDocument& document) { BindSavedClone(document, inputs); },
+        [](BoundDocument& document) {
+            benchmark::DoNotOptimize(document.doc.TrackListIteratorBegin());
+        });
 }
 
 // Step 3c: the loaded markers, marked changed, are saved again.
 void BM_SaveLoadedTrackList(benchmark::State& state) {
     const Inputs& inputs = InputsFor(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        SXMPMeta clone = inputs.saved.Clone();
-        auto doc = std::make_unique<XMPDocOpsTemporal>();
-        doc->NewXMP(&clone, kMime);
-        doc->TrackListIteratorBegin();
-        doc->TrackListChanged();
-        state.ResumeTiming();
-        doc->PrepareForSave(kMime);
-        state.PauseTiming();
-        doc.reset();
-        clone = SXMPMeta();
-        state.ResumeTiming();
-    }
-    ReportMarkers(state);
+    TimeDocumentStep(
+        state,
+        [&inputs](BoundDocument& document) {
+            BindSavedClone(document, inputs);
+            document.doc.TrackListIteratorBegin();
+            document.doc.TrackListChanged();
+        },
+        [](BoundDocument& document) { document.doc.PrepareForSave(kMime); });
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
