@@ -1,3 +1,5 @@
+#include "document/document_fixture.h"
+
 #include <orvtemporalxmp/doc_ops_temporal.h>
 #include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -10,6 +12,8 @@
 
 namespace orvtemporalxmp {
 namespace {
+
+using document_fixture::PantryIDs;
 
 constexpr std::int64_t kSec = kTicksPerSecond;
 constexpr std::int64_t kOpen = TIME_UNSPECIFIED;
@@ -76,8 +80,7 @@ public:
     SXMPMeta meta;
 };
 
-struct BoundDoc {
-    BoundDoc() { doc.NewXMP(&meta, "video/mp4"); }
+struct BoundDoc : document_fixture::BoundDoc {
     void AddClipped(const SXMPMeta& ingredient, std::int64_t toStart, std::int64_t toDuration,
                     std::int64_t fromStart, std::int64_t fromDuration, bool clip = true) {
         doc.AddIngredientXMPTemporal(ingredient, toStart, 1, 1, toDuration, 1, 1, fromStart, 1, 1,
@@ -85,18 +88,8 @@ struct BoundDoc {
     }
     std::vector<std::string> Pantry() {
         doc.PrepareForSave("video/mp4");
-        std::vector<std::string> ids;
-        const int count = meta.CountArrayItems(kXMP_NS_XMP_MM, "Pantry");
-        for (int i = 1; i <= count; ++i) {
-            std::string id;
-            meta.GetStructField(kXMP_NS_XMP_MM, ("Pantry[" + std::to_string(i) + "]").c_str(),
-                                kXMP_NS_XMP_MM, "InstanceID", &id, nullptr);
-            ids.push_back(id);
-        }
-        return ids;
+        return PantryIDs(meta);
     }
-    SXMPMeta meta;
-    XMPDocOpsTemporal doc;
 };
 
 using IDs = std::vector<std::string>;

@@ -1,3 +1,4 @@
+#include "document/document_fixture.h"
 #include "xmp/xmp_node.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
@@ -14,18 +15,10 @@
 namespace orvtemporalxmp {
 namespace {
 
+using document_fixture::ExpectXmpError;
+
 constexpr const char* kUnbound = "XMPDocOpsTemporal: the document is not bound to a metadata "
                                  "object (call NewXMP or OpenXMP first)";
-
-template <class Call> void ExpectXmpError(Call&& call, int id, const char* message) {
-    try {
-        call();
-        ADD_FAILURE() << "expected XMP_Error " << id << " \"" << message << "\"";
-    } catch (const XMP_Error& error) {
-        EXPECT_EQ(error.GetID(), id);
-        EXPECT_STREQ(error.GetErrMsg(), message);
-    }
-}
 
 std::string InstanceIDOf(const SXMPMeta& meta) {
     std::string id;

@@ -1,3 +1,5 @@
+#include "document/document_fixture.h"
+
 #include <orvtemporalxmp/doc_ops_temporal.h>
 #include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -13,6 +15,10 @@
 namespace orvtemporalxmp {
 namespace {
 
+using document_fixture::BoundDoc;
+using document_fixture::ExpectXmpError;
+using document_fixture::PantryIDs;
+
 constexpr std::int64_t kSec = kTicksPerSecond;
 constexpr std::int64_t kOpen = TIME_UNSPECIFIED;
 
@@ -21,22 +27,6 @@ constexpr const char* kUnbound = "XMPDocOpsTemporal: the document is not bound t
 constexpr const char* kBadPosition =
     "XMPDocOpsTemporal::RemoveIngredient: the position does not name an ingredient of this "
     "document (end position or a position of another list)";
-
-template <class Call> void ExpectXmpError(Call&& call, int id, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "expected XMP_Error " << id << " \"" << message << "\"";
-    } catch (const XMP_Error& error) {
-        EXPECT_EQ(error.GetID(), id);
-        EXPECT_EQ(error.GetErrMsg(), message);
-    }
-}
-
-struct BoundDoc {
-    BoundDoc() { doc.NewXMP(&meta, "video/mp4"); }
-    SXMPMeta meta;
-    XMPDocOpsTemporal doc;
-};
 
 SXMPMeta Ingredient(const char* instanceID) {
     SXMPMeta meta;
@@ -53,18 +43,6 @@ std::vector<XMP_internalIngredient> Records(XMPDocOpsTemporal& doc) {
         records.push_back(it->second);
     }
     return records;
-}
-
-std::vector<std::string> PantryIDs(const SXMPMeta& meta) {
-    std::vector<std::string> ids;
-    const int count = meta.CountArrayItems(kXMP_NS_XMP_MM, "Pantry");
-    for (int i = 1; i <= count; ++i) {
-        std::string id;
-        meta.GetStructField(kXMP_NS_XMP_MM, ("Pantry[" + std::to_string(i) + "]").c_str(),
-                            kXMP_NS_XMP_MM, "InstanceID", &id, nullptr);
-        ids.push_back(id);
-    }
-    return ids;
 }
 
 bool ItemField(const SXMPMeta& meta, int item, const char* field, std::string* value) {

@@ -1,3 +1,4 @@
+#include "document/document_fixture.h"
 #include "document/marker_array.h"
 
 #include <orvtemporalxmp/temporal_types.h>
@@ -13,15 +14,7 @@
 namespace orvtemporalxmp::detail {
 namespace {
 
-template <class Call> void ExpectXmpError(Call&& call, int id, const char* message) {
-    try {
-        call();
-        ADD_FAILURE() << "expected XMP_Error " << id << " \"" << message << "\"";
-    } catch (const XMP_Error& error) {
-        EXPECT_EQ(error.GetID(), id);
-        EXPECT_STREQ(error.GetErrMsg(), message);
-    }
-}
+using document_fixture::ExpectXmpError;
 
 std::string Text(const char* ptr, std::size_t len) {
     return ptr != nullptr ? std::string(ptr, len) : std::string();

@@ -1,5 +1,7 @@
 // Compositions nested several levels deep, built with the public API the way a host builds
 // them, and the pantry each document ends up with, clipped and unclipped.
+#include "document/document_fixture.h"
+
 #include <orvtemporalxmp/doc_ops_temporal.h>
 #include <orvtemporalxmp/temporal_metadata_info.h>
 #include <orvtemporalxmp/temporal_types.h>
@@ -83,11 +85,7 @@ public:
     std::vector<std::string> Pantry(const std::string& name) const {
         const SXMPMeta& meta = m_documents.at(name)->meta;
         std::vector<std::string> names;
-        const int count = meta.CountArrayItems(kXMP_NS_XMP_MM, "Pantry");
-        for (int i = 1; i <= count; ++i) {
-            std::string id;
-            meta.GetStructField(kXMP_NS_XMP_MM, ("Pantry[" + std::to_string(i) + "]").c_str(),
-                                kXMP_NS_XMP_MM, "InstanceID", &id, nullptr);
+        for (const std::string& id : document_fixture::PantryIDs(meta)) {
             const auto known = m_nameOfID.find(id);
             names.push_back(known != m_nameOfID.end() ? known->second : "unknown " + id);
         }

@@ -1,3 +1,4 @@
+#include "document/document_fixture.h"
 #include "xmp/xmp_node.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
@@ -13,25 +14,15 @@
 namespace orvtemporalxmp {
 namespace {
 
+using document_fixture::ExpectXmpError;
+using document_fixture::PantryIDs;
+
 constexpr std::int64_t kSec = kTicksPerSecond;
 
-template <class Call> void ExpectXmpError(Call&& call, int id, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "expected XMP_Error " << id << " \"" << message << "\"";
-    } catch (const XMP_Error& error) {
-        EXPECT_EQ(error.GetID(), id);
-        EXPECT_EQ(error.GetErrMsg(), message);
-    }
-}
-
-struct BoundDoc {
-    BoundDoc() { doc.NewXMP(&meta, "video/mp4"); }
+struct BoundDoc : document_fixture::BoundDoc {
     void Add(const SXMPMeta& ingredient) {
         doc.AddIngredientXMPTemporal(ingredient, 0, kSec, 0, kSec, nullptr, nullptr, nullptr);
     }
-    SXMPMeta meta;
-    XMPDocOpsTemporal doc;
 };
 
 std::string ItemPath(int index) {
@@ -64,15 +55,6 @@ std::string ItemText(const SXMPMeta& meta, int index, const char* ns, const char
     std::string value;
     meta.GetStructField(kXMP_NS_XMP_MM, ItemPath(index).c_str(), ns, field, &value, nullptr);
     return value;
-}
-
-std::vector<std::string> PantryIDs(const SXMPMeta& meta) {
-    std::vector<std::string> ids;
-    const int count = meta.CountArrayItems(kXMP_NS_XMP_MM, "Pantry");
-    for (int i = 1; i <= count; ++i) {
-        ids.push_back(ItemText(meta, i, kXMP_NS_XMP_MM, "InstanceID"));
-    }
-    return ids;
 }
 
 std::vector<std::string> TopLevelNames(const SXMPMeta& meta) {
