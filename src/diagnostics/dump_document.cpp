@@ -1,5 +1,6 @@
 // Dumps of the temporal document, its three lists and their entries.
 #include "diagnostics/dump_format.h"
+#include "document/list_fields.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
 #include <orvtemporalxmp/ingredient.h>
@@ -28,30 +29,33 @@ const char* BoolText(bool value) {
 // The stored part string taken apart, each time from fresh defaults, so that what is printed
 // depends on the text alone and not on an earlier line.
 void PrintParsedPart(const char* member, const std::string& partString) {
-    std::int64_t start = 0;
-    std::int64_t startNumerator = 1;
-    std::int64_t startDenominator = 1;
-    std::int64_t duration = TIME_UNSPECIFIED;
-    std::int64_t durationNumerator = 1;
-    std::int64_t durationDenominator = 1;
-    std::string path;
-    XMPDocOpsTemporal::ParsePart(partString.c_str(), &start, &startNumerator, &startDenominator,
-                                 &duration, &durationNumerator, &durationDenominator,
-                                 TIME_UNSPECIFIED, &path);
-
+    const detail::ParsedPart part = detail::ParsePartString(partString.c_str());
     const std::string prefix = std::string(member) + ".";
-    detail::PrintTextLine(kParsedPartIndent, (prefix + "path:").c_str(), path.c_str());
-    detail::PrintTicksLine(kParsedPartIndent, (prefix + "startTime:").c_str(), start);
+    detail::PrintTextLine(kParsedPartIndent, (prefix + "path:").c_str(), part.path.c_str());
+    detail::PrintTicksLine(kParsedPartIndent, (prefix + "startTime:").c_str(), part.start);
     // Rates never carry the open-ended suffix here: they are counts of frames, not times.
     detail::PrintPlainCountLine(kParsedPartIndent, (prefix + "startTimeNumerator:").c_str(),
-                                startNumerator);
+                                part.startNumerator);
     detail::PrintPlainCountLine(kParsedPartIndent, (prefix + "startTimeDenominator:").c_str(),
-                                startDenominator);
-    detail::PrintTicksLine(kParsedPartIndent, (prefix + "duration:").c_str(), duration);
+                                part.startDenominator);
+    detail::PrintTicksLine(kParsedPartIndent, (prefix + "duration:").c_str(), part.duration);
     detail::PrintPlainCountLine(kParsedPartIndent, (prefix + "durationNumerator:").c_str(),
-                                durationNumerator);
+                                part.durationNumerator);
     detail::PrintPlainCountLine(kParsedPartIndent, (prefix + "durationDenominator:").c_str(),
-                                durationDenominator);
+                                part.durationDenominator);
+}
+
+// A list dump: each entry, numbered from 1, gets an indented heading line from `dumpEntry`,
+// which then dumps the entry itself.
+template <class List, class DumpEntry>
+void DumpNumberedList(const char* name, const List& list, DumpEntry dumpEntry) {
+    detail::PrintEntering(kListIndent, name);
+    int number = 1;
+    for (const auto& entry : list) {
+        detail::PrintIndent(kListEntryIndent);
+        dumpEntry(number++, entry);
+    }
+    detail::PrintExiting(kListIndent, name);
 }
 
 } // namespace
@@ -101,41 +105,29 @@ void XMP_internalIngredient::debug_Dump() const {
 }
 
 void XMPDocOpsTemporal::debug_DumpTrackList() const {
-    constexpr const char* kName = "XMPDocOpsTemporal::debug_DumpTrackList()";
-    detail::PrintEntering(kListIndent, kName);
-    int number = 1;
-    for (const XMPTrack& track : m_trackList) {
-        std::string name;
-        track.GetTrackName(&name);
-        detail::PrintIndent(kListEntryIndent);
-        std::printf("Track[%d] TrackName = '%s'\n", number++, name.c_str());
-        track.debug_Dump();
-    }
-    detail::PrintExiting(kListIndent, kName);
+    DumpNumberedList("XMPDocOpsTemporal::debug_DumpTrackList()", m_trackList,
+                     [](int number, const XMPTrack& track) {
+                         std::string name;
+                         track.GetTrackName(&name);
+                         std::printf("Track[%d] TrackName = '%s'\n", number, name.c_str());
+                         track.debug_Dump();
+                     });
 }
 
 void XMPDocOpsTemporal::debug_DumpIngredientList() const {
-    constexpr const char* kName = "XMPDocOpsTemporal::debug_DumpIngredientList()";
-    detail::PrintEntering(kListIndent, kName);
-    int number = 1;
-    for (const auto& [key, ingredient] : m_ingredientList) {
-        detail::PrintIndent(kListEntryIndent);
-        std::printf("Ingredient[%d] Key='%s'\n", number++, key.c_str());
-        ingredient.debug_Dump();
-    }
-    detail::PrintExiting(kListIndent, kName);
+    DumpNumberedList("XMPDocOpsTemporal::debug_DumpIngredientList()", m_ingredientList,
+                     [](int number, const auto& filed) {
+                         std::printf("Ingredient[%d] Key='%s'\n", number, filed.first.c_str());
+                         filed.second.debug_Dump();
+                     });
 }
 
 void XMPDocOpsTemporal::debug_DumpPantryList() const {
-    constexpr const char* kName = "XMPDocOpsTemporal::debug_DumpPantryList()";
-    detail::PrintEntering(kListIndent, kName);
-    int number = 1;
-    for (const auto& [key, entry] : m_pantryList) {
-        detail::PrintIndent(kListEntryIndent);
-        std::printf("PantryEntry[%d] Key='%s'\n", number++, key.c_str());
-        entry.debug_Dump();
-    }
-    detail::PrintExiting(kListIndent, kName);
+    DumpNumberedList("XMPDocOpsTemporal::debug_DumpPantryList()", m_pantryList,
+                     [](int number, const auto& filed) {
+                         std::printf("PantryEntry[%d] Key='%s'\n", number, filed.first.c_str());
+                         filed.second.debug_Dump();
+                     });
 }
 
 void XMPDocOpsTemporal::debug_Dump() const {

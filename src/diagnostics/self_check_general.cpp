@@ -3,6 +3,7 @@
 #include "diagnostics/dump_format.h"
 #include "diagnostics/self_check_report.h"
 #include "diagnostics/self_check_scenario.h"
+#include "document/list_fields.h"
 #include "time/time_string.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
@@ -108,30 +109,24 @@ void StepParsePart() {
         {"/path/more/junk:abcdef", "/path/more/junk:abcdef", 0, TIME_UNSPECIFIED},
     };
     for (const Case& c : cases) {
-        std::int64_t start = 0;
-        std::int64_t startNumerator = 1;
-        std::int64_t startDenominator = 1;
-        std::int64_t duration = TIME_UNSPECIFIED;
-        std::int64_t durationNumerator = 1;
-        std::int64_t durationDenominator = 1;
-        std::string path;
-        XMPDocOpsTemporal::ParsePart(c.text, &start, &startNumerator, &startDenominator, &duration,
-                                     &durationNumerator, &durationDenominator, TIME_UNSPECIFIED,
-                                     &path);
+        const detail::ParsedPart part = detail::ParsePartString(c.text);
         std::printf("testString= '%s'\n", c.text);
-        std::printf("  .path:'%s'\n", path.c_str());
-        PrintPartTime("startTime", start);
-        std::printf("  .startTimeNumerator:'%lld'\n", static_cast<long long>(startNumerator));
-        std::printf("  .startTimeDenominator:'%lld'\n", static_cast<long long>(startDenominator));
-        PrintPartTime("duration", duration);
-        std::printf("  .durationNumerator:'%lld'\n", static_cast<long long>(durationNumerator));
-        std::printf("  .durationDenominator:'%lld'\n", static_cast<long long>(durationDenominator));
+        std::printf("  .path:'%s'\n", part.path.c_str());
+        PrintPartTime("startTime", part.start);
+        std::printf("  .startTimeNumerator:'%lld'\n", static_cast<long long>(part.startNumerator));
+        std::printf("  .startTimeDenominator:'%lld'\n",
+                    static_cast<long long>(part.startDenominator));
+        PrintPartTime("duration", part.duration);
+        std::printf("  .durationNumerator:'%lld'\n",
+                    static_cast<long long>(part.durationNumerator));
+        std::printf("  .durationDenominator:'%lld'\n",
+                    static_cast<long long>(part.durationDenominator));
         const auto values = [](const std::string& p, std::int64_t s, std::int64_t d) {
             return "path='" + p + "', startTime='" + TimeText(s) + "', duration='" + TimeText(d) +
                    "'";
         };
         detail::PrintExpectationLine(" Expected values: ", values(c.path, c.start, c.duration),
-                                     values(path, start, duration));
+                                     values(part.path, part.start, part.duration));
         std::printf("\n");
     }
     std::fflush(stdout);

@@ -1,21 +1,20 @@
 #include "document/list_fields.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
-#include <orvtemporalxmp/temporal_types.h>
 
 namespace orvtemporalxmp::detail {
 
+ParsedPart ParsePartString(const char* partString) {
+    ParsedPart part;
+    XMPDocOpsTemporal::ParsePart(partString, &part.start, &part.startNumerator,
+                                 &part.startDenominator, &part.duration, &part.durationNumerator,
+                                 &part.durationDenominator, TIME_UNSPECIFIED, &part.path);
+    return part;
+}
+
 PartTimes ReadPartTimes(const char* partString) {
-    PartTimes times{0, TIME_UNSPECIFIED};
-    std::int64_t startNumerator = 1;
-    std::int64_t startDenominator = 1;
-    std::int64_t durationNumerator = 1;
-    std::int64_t durationDenominator = 1;
-    std::string path;
-    XMPDocOpsTemporal::ParsePart(partString, &times.start, &startNumerator, &startDenominator,
-                                 &times.duration, &durationNumerator, &durationDenominator,
-                                 TIME_UNSPECIFIED, &path);
-    return times;
+    const ParsedPart part = ParsePartString(partString);
+    return PartTimes{part.start, part.duration};
 }
 
 std::string StructFieldText(const SXMPMeta& meta, const char* ns, const std::string& structPath,

@@ -4,6 +4,7 @@
 #ifndef ORVTEMPORALXMP_DOCUMENT_LIST_FIELDS_H
 #define ORVTEMPORALXMP_DOCUMENT_LIST_FIELDS_H
 
+#include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/xmp_meta.h>
 
 #include <cstdint>
@@ -18,13 +19,27 @@ inline constexpr const char* kLinearMapping = "linear";
 inline constexpr const char* kLinearReversedMapping = "linear-reversed";
 inline constexpr const char* kMaskAllMarkers = "All";
 
+// A part string taken apart, every value starting from the same defaults, so that what is read
+// depends on the text alone: times that carry no rate count seconds, and a part that gives
+// only a start is open-ended (its duration is TIME_UNSPECIFIED).
+struct ParsedPart {
+    std::int64_t start = 0;
+    std::int64_t startNumerator = 1;
+    std::int64_t startDenominator = 1;
+    std::int64_t duration = TIME_UNSPECIFIED;
+    std::int64_t durationNumerator = 1;
+    std::int64_t durationDenominator = 1;
+    std::string path;
+};
+
+ParsedPart ParsePartString(const char* partString);
+
 struct PartTimes {
     std::int64_t start;
     std::int64_t duration;
 };
 
-// Start and duration of a part string, with times that carry no rate counted in seconds. A
-// part that gives only a start is open-ended: its duration is TIME_UNSPECIFIED.
+// Start and duration of a part string, read as ParsePartString reads them.
 PartTimes ReadPartTimes(const char* partString);
 
 // The text of a struct field; a missing field reads as "".
