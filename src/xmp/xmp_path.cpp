@@ -7,6 +7,7 @@
 #include <orvtemporalxmp/xmp_types.h>
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 namespace orvtemporalxmp::detail {
@@ -23,13 +24,66 @@ constexpr std::size_t kMaxPathSteps = 512;
     throw XMP_Error(id, what + " in path '" + std::string(path) + "'");
 }
 
-bool IsReservedFieldNamespace(std::string_view uri) {
-    return uri == kXMP_NS_RDF || uri == kXMP_NS_XML;
+bool IsReservedFieldNamespace(const InternedURI& uri) {
+    static const InternedURI rdf(kXMP_NS_RDF);
+    static const InternedURI xml(kXMP_NS_XML);
+    return uri == rdf || uri == xml;
 }
+
+// Hosts name the same few properties and fields in call after call. A name resolved once
+// resolves the same way for as long as the process runs (the registry only ever adds), so each
+// thread keeps its last few answers and skips the checks and lookups for them.
+class RecentNames {
+public:
+    bool Find(std::string_view token, std::string_view defaultURI, XmpPathStep* step) const {
+        for (const Entry& entry : m_entries) {
+            if (entry.used && entry.token == token && entry.defaultURI == defaultURI) {
+                step->nsURI = entry.uri;
+                step->name = entry.name;
+                return true;
+            }
+        }
+        return false;
+    }
+    void Remember(std::string_view token, std::string_view defaultURI, const XmpPathStep& step) {
+        Entry& entry = m_entries[m_next];
+        m_next = (m_next + 1) % kSize;
+        entry.used = true;
+        entry.token.assign(token);
+        entry.defaultURI.assign(defaultURI);
+        entry.uri = step.nsURI;
+        entry.name = step.name;
+    }
+
+private:
+    static constexpr std::size_t kSize = 8;
+    struct Entry {
+        bool used = false;
+        std::string token;
+        std::string defaultURI;
+        InternedURI uri;
+        std::string name;
+    };
+    Entry m_entries[kSize];
+    std::size_t m_next = 0;
+};
+
+void ResolveNameUncached(std::string_view token, const char* defaultURI, std::string_view path,
+                         XmpPathStep* step);
 
 // Resolves "prefix:local" (or "local" with `defaultURI`) to a namespace URI and qualified name.
 void ResolveName(std::string_view token, const char* defaultURI, std::string_view path,
                  XmpPathStep* step) {
+    thread_local RecentNames recent;
+    const std::string_view defaultText = defaultURI != nullptr ? defaultURI : "";
+    if (!recent.Find(token, defaultText, step)) {
+        ResolveNameUncached(token, defaultURI, path, step);
+        recent.Remember(token, defaultText, *step);
+    }
+}
+
+void ResolveNameUncached(std::string_view token, const char* defaultURI, std::string_view path,
+                         XmpPathStep* step) {
     const std::size_t colon = token.find(':');
     std::string_view prefix;
     std::string_view local = token;
@@ -118,11 +172,14 @@ void AppendStepText(std::string* text, const XmpPathStep& step) {
         text->append("/?");
         text->append(step.name);
         break;
-    case XmpStepKind::Index:
-        text->push_back('[');
-        text->append(std::to_string(step.index));
-        text->push_back(']');
+    case XmpStepKind::Index: {
+        char digits[24];
+        digits[0] = '[';
+        char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, step.index).ptr;
+        *end++ = ']';
+        text->append(digits, static_cast<std::size_t>(end - digits));
         break;
+    }
     case XmpStepKind::Last:
         text->append("[last()]");
         break;

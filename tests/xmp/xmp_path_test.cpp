@@ -116,6 +116,30 @@ TEST(XmpPath, RefusesBadPaths) {
                    "Too many steps in path '" + deep + "'");
 }
 
+// A name resolved once is remembered; the same text in another namespace, or registered after
+// it failed, must still resolve (or fail) as it would on its own.
+TEST(XmpPath, RepeatedNamesResolveAsTheFirstTime) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(ExpandXmpPath(kXMP_NS_DM, "Tracks[2]/xmpDM:name").text,
+                  "xmpDM:Tracks[2]/xmpDM:name");
+        EXPECT_EQ(ExpandXmpPath(kXMP_NS_DC, "Tracks").steps[0].name, "dc:Tracks");
+        EXPECT_EQ(ExpandXmpPath(kXMP_NS_DC, "Tracks").steps[0].nsURI, kXMP_NS_DC);
+        ExpectXmpError([] { ExpandXmpPath(kXMP_NS_DC, "xmpDM:Tracks"); }, kXMPErr_BadSchema,
+                       std::string("Prefix 'xmpDM' does not name namespace '") + kXMP_NS_DC +
+                           "' in path 'xmpDM:Tracks'");
+        EXPECT_EQ(ExpandXmpPath("", "xmpDM:Tracks").steps[0].nsURI, kXMP_NS_DM);
+        ExpectXmpError([] { ExpandXmpPath("", "Tracks"); }, kXMPErr_BadSchema,
+                       "Name 'Tracks' needs a prefix in path 'Tracks'");
+    }
+    const char* const uri = "http://example.com/ns/recent-names/";
+    ExpectXmpError([&] { ExpandXmpPath(uri, "late"); }, kXMPErr_BadSchema,
+                   std::string("Unregistered namespace URI '") + uri + "' in path 'late'");
+    SXMPMeta::RegisterNamespace(uri, "late", nullptr);
+    EXPECT_EQ(ExpandXmpPath(uri, "late").steps[0].name, "late:late");
+    EXPECT_EQ(ExpandXmpPath("", "late:late").steps[0].nsURI, uri);
+}
+
 TEST(XmpPath, UtilitiesComposePathsThatResolve) {
     std::string path;
     SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, "Pantry", 3, &path);
