@@ -114,7 +114,6 @@ void BM_ExpatTokenise(benchmark::State& state) {
     for (auto _ : state) {
         Counts counts;
         XML_Parser parser = XML_ParserCreateNS(nullptr, orvtemporalxmp::detail::kXmlNameSeparator);
-        XML_SetHashSalt(parser, 0x6f727678UL);
         XML_SetReturnNSTriplet(parser, XML_TRUE);
         XML_SetUserData(parser, &counts);
         XML_SetElementHandler(parser, CountStart, CountEnd);

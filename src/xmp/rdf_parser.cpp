@@ -18,12 +18,10 @@ namespace orvtemporalxmp::detail {
 
 namespace {
 
-// expat salts its hash tables from the system's random source unless told otherwise. A fixed
-// salt makes every parse of the same bytes take the same path, which the fuzz targets and the
-// benchmarks rely on. The price is a predictable table layout: attribute names crafted to
-// collide can make expat's duplicate check slow (time only, never memory safety); the input
-// cap bounds how much of that a single packet can buy.
-constexpr unsigned long kFixedHashSalt = 0x6f727678UL;
+// expat salts its hash tables from the system's random source, so that attribute and
+// namespace names crafted to collide in a known table layout cannot make a packet slow to read.
+// The salt changes nothing in what is read, only where names sit in expat's tables, so it is
+// left to expat and never fixed.
 
 // XML_Parse takes an int length; larger pieces are fed in slices of this size.
 constexpr std::size_t kMaxSliceBytes = std::size_t{1} << 30;
@@ -200,8 +198,7 @@ RdfParser::RdfParser(const RdfParseLimits& limits) : m_state(std::make_unique<St
         throw XMP_Error(kXMPErr_Unknown, kErrCreate);
     }
     XML_Parser parser = state.parser.get();
-    if (XML_SetHashSalt(parser, kFixedHashSalt) == 0 ||
-        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER) == 0) {
+    if (XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER) == 0) {
         throw XMP_Error(kXMPErr_Unknown, kErrCreate);
     }
     XML_SetReturnNSTriplet(parser, XML_TRUE);
