@@ -2,7 +2,8 @@
 # Installs what a fresh Debian machine lacks to build, test and benchmark the library.
 set -euo pipefail
 packages=(
-    cmake make g++ pkg-config
+    cmake make g++ pkg-config git
+    clang-format             # the formatting check
     libexpat1-dev            # the XML tokeniser under the RDF/XML reader
     libgtest-dev libgmock-dev
     libbenchmark-dev

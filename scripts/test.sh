@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the library and runs the whole suite twice: a release build (warnings are errors,
-# benchmarks run one short pass), then a debug build under AddressSanitizer and
-# UndefinedBehaviorSanitizer that halts on the first report.
+# Checks the formatting, then builds the library and runs the whole suite twice: a release
+# build (warnings are errors, benchmarks run one short pass), then a debug build under
+# AddressSanitizer and UndefinedBehaviorSanitizer that halts on the first report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+bash scripts/check-format.sh
 
 build_and_test() {
     local dir=$1
