@@ -135,7 +135,8 @@ private:
                     m_compact && !ownLang && field->qualifiers.empty() &&
                     (field->options &
                      (kXMP_PropValueIsStruct | kXMP_PropValueIsArray | kXMP_PropValueIsURI)) == 0;
-                Property(blank, field->nsURI.str() + LocalOf(*field), *field, attribute ? "" : lang);
+                Property(blank, field->nsURI.str() + LocalOf(*field), *field,
+                         attribute ? "" : lang);
             }
         } else if ((node.options & kXMP_PropValueIsURI) != 0) {
             lines.push_back(subject + " " + predicate + " <" + node.value + ">");
