@@ -52,8 +52,9 @@ public:
 
     // Binds to `xmpMeta` (replacing any earlier binding) and starts a new document on it.
     void NewXMP(SXMPMeta* xmpMeta, const char* mimeType, XMP_OptionBits options = 0);
-    // Binds to `xmpMeta` only when not bound yet, then opens the existing document. Lists
-    // loaded under an earlier binding stay loaded.
+    // Binds to `xmpMeta` only when not bound yet, then opens the existing document. A
+    // document already bound stays with (and opens) its own metadata object, whatever is
+    // passed. Lists loaded under an earlier binding stay loaded.
     void OpenXMP(SXMPMeta* xmpMeta, const char* mimeType, XMP_OptionBits options = 0);
     void OpenXMP(SXMPMeta* xmpMeta, const char* mimeType, const char* filePath,
                  XMP_OptionBits options = 0);
@@ -68,7 +69,9 @@ public:
 
     // ---- Saving --------------------------------------------------------------------------
 
-    // Writes the changed lists (tracks, ingredients, pantry), then prepares the document.
+    // Writes the changed lists (tracks, ingredients, pantry), then prepares the document. When
+    // those writes changed what the XMP holds, the save makes a new version (new instance ID
+    // and a history event naming "/metadata"); rewriting unchanged content does not.
     void PrepareForSave(const char* mimeType, XMP_OptionBits options = 0);
     void PrepareForSave(const char* mimeType, const char* filePath, XMP_OptionBits options = 0);
     void PrepareForSave(const char* mimeType, const char* filePath, const XMP_DateTime& modTime,
