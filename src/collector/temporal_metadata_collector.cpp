@@ -8,7 +8,9 @@
 #include <orvtemporalxmp/temporal_metadata_collector.h>
 #include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
+#include <orvtemporalxmp/xmp_types.h>
 
+#include <cstddef>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -31,6 +33,20 @@ constexpr const char* kBaseDocumentReportName = "Base Document";
 constexpr const char* kComponentReportName = "ComponentMetadata";
 
 constexpr std::uint8_t kAllMarkers = kCollect_BaseMarkers | kCollect_IngredientMarkers;
+
+// The path check ends cycles, but a pantry whose documents each place the next one twice is
+// walked once per path through it, doubling with every level: a few kilobytes of XMP can ask
+// for billions of passes. Real compositions stay far below these bounds; past them the
+// collector gives up with an error instead of running for hours or exhausting memory.
+constexpr std::size_t kMaxNestedPasses = 100000;
+constexpr std::size_t kMaxReports = 1000000;
+
+constexpr const char* kTooManyPassesMessage =
+    "XMPTemporalMetadataCollector: the composition places more than 100000 nested documents; "
+    "collect with kCollect_SkipVisitedParts or over a narrower span";
+constexpr const char* kTooManyReportsMessage =
+    "XMPTemporalMetadataCollector: the composition gives more than 1000000 reports; collect "
+    "over a narrower span";
 
 const char* MappingName(bool reversed) {
     return reversed ? kLinearReversedMapping : kLinearMapping;
@@ -80,6 +96,7 @@ struct XMPTemporalMetadataCollector::Walk {
     std::vector<PendingIngredients> pending;
     // Reused for every track: one bulk read per track.
     std::vector<DMO_MarkerInfo> records;
+    std::size_t nestedPasses = 0;
 };
 
 namespace {
@@ -284,11 +301,17 @@ void XMPTemporalMetadataCollector::CollectDocument(
             (childFlags & (kCollect_ComponentReports | kCollect_IngredientMarkers)) == 0) {
             continue;
         }
+        if (++walk.nestedPasses > kMaxNestedPasses) {
+            throw XMP_Error(kXMPErr_BadXMP, kTooManyPassesMessage);
+        }
         SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, kPantryArray, pantryItem, &childPath);
         // May add to walk.pending, which leaves `current` dangling; it is not used again.
         CollectDocument(walk, childPath, nested.pass.destinationStart, nested.pass.sourceStart,
                         nested.pass.sourceDuration, nested.pass.scale, nested.pass.windowStart,
                         nested.pass.windowDuration, childFlags);
+        if (m_infoCollection.size() > kMaxReports) {
+            throw XMP_Error(kXMPErr_BadXMP, kTooManyReportsMessage);
+        }
     }
 }
 

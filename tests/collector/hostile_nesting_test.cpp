@@ -1,0 +1,115 @@
+// Compositions read from outside whose nesting asks for more work than any real one: the
+// collector must end them with an error, promptly, and still report every path of an
+// ordinary composition.
+#include "collector/collector_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace orvtemporalxmp::collector_fixture {
+namespace {
+
+constexpr const char* kPacketHead =
+    "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+    "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+    "xmlns:xmpMM='http://ns.adobe.com/xap/1.0/mm/' "
+    "xmlns:xmpDM='http://ns.adobe.com/xmp/1.0/DynamicMedia/' "
+    "xmlns:stRef='http://ns.adobe.com/xap/1.0/sType/ResourceRef#' xmpMM:InstanceID='top'>";
+constexpr const char* kPacketTail = "</rdf:Description></rdf:RDF></x:xmpmeta>";
+
+std::string Placements(const std::string& instanceID, int count) {
+    std::string out = "<xmpMM:Ingredients><rdf:Bag>";
+    for (int i = 0; i < count; ++i) {
+        out += "<rdf:li stRef:instanceID='" + instanceID +
+               "' stRef:fromPart='time:0d10' stRef:toPart='time:0d10'/>";
+    }
+    return out + "</rdf:Bag></xmpMM:Ingredients>";
+}
+
+std::string PantryItem(const std::string& instanceID, const std::string& body) {
+    return "<rdf:li rdf:parseType='Resource'><xmpMM:InstanceID>" + instanceID +
+           "</xmpMM:InstanceID>" + body + "</rdf:li>";
+}
+
+SXMPMeta Parse(const std::string& packet) {
+    SXMPMeta meta;
+    meta.ParseFromBuffer(packet.data(), packet.size());
+    return meta;
+}
+
+// The top document places d1 once; each dN places d(N+1) twice, down to d`levels`. No cycle,
+// but 2^levels - 1 paths through it.
+SXMPMeta DoublingPantry(int levels) {
+    std::string pantry;
+    for (int level = 1; level <= levels; ++level) {
+        const std::string body =
+            level < levels ? Placements("d" + std::to_string(level + 1), 2) : std::string();
+        pantry += PantryItem("d" + std::to_string(level), body);
+    }
+    return Parse(std::string(kPacketHead) + Placements("d1", 1) + "<xmpMM:Pantry><rdf:Bag>" +
+                 pantry + "</rdf:Bag></xmpMM:Pantry>" + kPacketTail);
+}
+
+template <class Call> void ExpectXmpError(Call&& call, int id, const std::string& message) {
+    try {
+        call();
+        ADD_FAILURE() << "expected XMP_Error " << id << " \"" << message << "\"";
+    } catch (const XMP_Error& error) {
+        EXPECT_EQ(error.GetID(), id);
+        EXPECT_EQ(std::string(error.GetErrMsg()), message);
+    }
+}
+
+TEST(HostileNesting, ReportsEveryPathOfAModestDoublingPantry) {
+    struct Case {
+        int levels;
+        std::uint8_t flags;
+        std::size_t reports; // one "Base Document" report plus one per nested pass
+    };
+    const Case cases[] = {
+        {3, 0x0F, 1 + 7},
+        {10, 0x0F, 1 + 1023},
+        // Equal placements are the same part, so the visited check walks each level once.
+        {20, 0x4F, 1 + 20},
+    };
+    for (const Case& c : cases) {
+        const XMPTemporalMetadataCollector collector(c.flags, DoublingPantry(c.levels), 0, U);
+        EXPECT_EQ(collector.GetXMPTemporalMetadataInfoCollection().size(), c.reports)
+            << c.levels << " levels, flags " << int(c.flags);
+    }
+}
+
+TEST(HostileNesting, RefusesAPantryThatDoublesPastTheBound) {
+    // 2^20 paths: without a bound the walk runs for minutes and its reports fill memory.
+    const SXMPMeta meta = DoublingPantry(20);
+    ExpectXmpError([&] { XMPTemporalMetadataCollector(0x0F, meta, 0, U); }, kXMPErr_BadXMP,
+                   "XMPTemporalMetadataCollector: the composition places more than 100000 "
+                   "nested documents; collect with kCollect_SkipVisitedParts or over a "
+                   "narrower span");
+}
+
+TEST(HostileNesting, RefusesMoreReportsThanTheBound) {
+    // 1001 placements of one document with 1000 markers: few passes, a million reports.
+    std::string markers;
+    for (int i = 0; i < 1000; ++i) {
+        markers += "<rdf:li xmpDM:startTime='" + std::to_string(i % 10) + "'/>";
+    }
+    const std::string tracks = "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'>"
+                               "<xmpDM:markers><rdf:Seq>" +
+                               markers +
+                               "</rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks>";
+    const SXMPMeta meta =
+        Parse(std::string(kPacketHead) + Placements("leaf", 1001) + "<xmpMM:Pantry><rdf:Bag>" +
+              PantryItem("leaf", tracks) + "</rdf:Bag></xmpMM:Pantry>" + kPacketTail);
+    ExpectXmpError([&] { XMPTemporalMetadataCollector(0x0F, meta, 0, U); }, kXMPErr_BadXMP,
+                   "XMPTemporalMetadataCollector: the composition gives more than 1000000 "
+                   "reports; collect over a narrower span");
+    // A window the placements do not reach leaves nothing to report.
+    const XMPTemporalMetadataCollector narrow(0x0F, meta, Sec(100), Sec(1));
+    EXPECT_EQ(narrow.GetXMPTemporalMetadataInfoCollection().size(), 1u);
+}
+
+} // namespace
+} // namespace orvtemporalxmp::collector_fixture
