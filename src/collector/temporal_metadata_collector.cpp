@@ -37,7 +37,9 @@ constexpr std::uint8_t kAllMarkers = kCollect_BaseMarkers | kCollect_IngredientM
 // The path check ends cycles, but a pantry whose documents each place the next one twice is
 // walked once per path through it, doubling with every level: a few kilobytes of XMP can ask
 // for billions of passes. Real compositions stay far below these bounds; past them the
-// collector gives up with an error instead of running for hours or exhausting memory.
+// collector gives up with an error instead of running for hours or exhausting memory. Only
+// what nesting multiplies counts against the report bound: the top document's own markers are
+// read once, so a long track of its own is never refused.
 constexpr std::size_t kMaxNestedPasses = 100000;
 constexpr std::size_t kMaxReports = 1000000;
 
@@ -45,8 +47,8 @@ constexpr const char* kTooManyPassesMessage =
     "XMPTemporalMetadataCollector: the composition places more than 100000 nested documents; "
     "collect with kCollect_SkipVisitedParts or over a narrower span";
 constexpr const char* kTooManyReportsMessage =
-    "XMPTemporalMetadataCollector: the composition gives more than 1000000 reports; collect "
-    "over a narrower span";
+    "XMPTemporalMetadataCollector: the composition's nested documents give more than 1000000 "
+    "reports; collect over a narrower span";
 
 const char* MappingName(bool reversed) {
     return reversed ? kLinearReversedMapping : kLinearMapping;
@@ -261,6 +263,7 @@ void XMPTemporalMetadataCollector::CollectDocument(
         return;
     }
 
+    const std::size_t topDocumentReports = m_infoCollection.size();
     std::string itemPath;
     std::string childPath;
     while (!walk.pending.empty()) {
@@ -309,7 +312,7 @@ void XMPTemporalMetadataCollector::CollectDocument(
         CollectDocument(walk, childPath, nested.pass.destinationStart, nested.pass.sourceStart,
                         nested.pass.sourceDuration, nested.pass.scale, nested.pass.windowStart,
                         nested.pass.windowDuration, childFlags);
-        if (m_infoCollection.size() > kMaxReports) {
+        if (m_infoCollection.size() - topDocumentReports > kMaxReports) {
             throw XMP_Error(kXMPErr_BadXMP, kTooManyReportsMessage);
         }
     }

@@ -90,25 +90,39 @@ TEST(HostileNesting, RefusesAPantryThatDoublesPastTheBound) {
                    "narrower span");
 }
 
-TEST(HostileNesting, RefusesMoreReportsThanTheBound) {
-    // 1001 placements of one document with 1000 markers: few passes, a million reports.
+// A track of `count` markers, all within the first ten seconds.
+std::string TracksWithMarkers(int count) {
     std::string markers;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < count; ++i) {
         markers += "<rdf:li xmpDM:startTime='" + std::to_string(i % 10) + "'/>";
     }
-    const std::string tracks = "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'>"
-                               "<xmpDM:markers><rdf:Seq>" +
-                               markers +
-                               "</rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks>";
-    const SXMPMeta meta =
-        Parse(std::string(kPacketHead) + Placements("leaf", 1001) + "<xmpMM:Pantry><rdf:Bag>" +
-              PantryItem("leaf", tracks) + "</rdf:Bag></xmpMM:Pantry>" + kPacketTail);
+    return "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'>"
+           "<xmpDM:markers><rdf:Seq>" +
+           markers + "</rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks>";
+}
+
+TEST(HostileNesting, RefusesMoreReportsThanTheBound) {
+    // 1001 placements of one document with 1000 markers: few passes, a million reports.
+    const SXMPMeta meta = Parse(
+        std::string(kPacketHead) + Placements("leaf", 1001) + "<xmpMM:Pantry><rdf:Bag>" +
+        PantryItem("leaf", TracksWithMarkers(1000)) + "</rdf:Bag></xmpMM:Pantry>" + kPacketTail);
     ExpectXmpError([&] { XMPTemporalMetadataCollector(0x0F, meta, 0, U); }, kXMPErr_BadXMP,
-                   "XMPTemporalMetadataCollector: the composition gives more than 1000000 "
-                   "reports; collect over a narrower span");
+                   "XMPTemporalMetadataCollector: the composition's nested documents give more "
+                   "than 1000000 reports; collect over a narrower span");
     // A window the placements do not reach leaves nothing to report.
     const XMPTemporalMetadataCollector narrow(0x0F, meta, Sec(100), Sec(1));
     EXPECT_EQ(narrow.GetXMPTemporalMetadataInfoCollection().size(), 1u);
+}
+
+TEST(HostileNesting, TopDocumentMarkersDoNotCountAgainstTheReportBound) {
+    // 999 placements give 999,999 nested reports, just inside the bound; the top document's
+    // own 2000 markers take the collection past a million without tripping it.
+    const SXMPMeta meta =
+        Parse(std::string(kPacketHead) + TracksWithMarkers(2000) + Placements("leaf", 999) +
+              "<xmpMM:Pantry><rdf:Bag>" + PantryItem("leaf", TracksWithMarkers(1000)) +
+              "</rdf:Bag></xmpMM:Pantry>" + kPacketTail);
+    const XMPTemporalMetadataCollector all(0x0F, meta, 0, U);
+    EXPECT_EQ(all.GetXMPTemporalMetadataInfoCollection().size(), 1u + 2000u + 999u * 1001u);
 }
 
 } // namespace
