@@ -11,6 +11,9 @@ packages=(
     clang libclang-rt-14-dev # libFuzzer builds of the fuzz targets
     raptor2-utils            # independent RDF parser used by the tests
     libimage-exiftool-perl   # independent XMP reader and writer used by the tests
+    ffmpeg                   # makes media fixtures; reads our captions and chapters back
+    zlib1g-dev               # compressed PNG text chunks
+    libxml2-utils            # xmllint checks the XML we write
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 
 #include <orvtemporalxmp/cue_point_param.h>
 #include <orvtemporalxmp/doc_ops_temporal.h>
+#include <orvtemporalxmp/exchange.h>
 #include <orvtemporalxmp/export.h>
 #include <orvtemporalxmp/ingredient.h>
 #include <orvtemporalxmp/pantry_entry.h>

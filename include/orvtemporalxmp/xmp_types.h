@@ -60,6 +60,7 @@ enum : int {
     kXMPErr_BadIndex = 104,
     kXMPErr_BadParse = 106,
     kXMPErr_BadSerialize = 107,
+    kXMPErr_BadFileFormat = 108, // a media container malformed where its XMP should be
     kXMPErr_BadXML = 201,
     kXMPErr_BadRDF = 202,
     kXMPErr_BadXMP = 203,

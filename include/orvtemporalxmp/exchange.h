@@ -1,0 +1,11 @@
+// The exchange layer: XMP found in media bytes, markers with their provenance, strict time
+// text, and the export formats.
+#ifndef ORVTEMPORALXMP_EXCHANGE_H
+#define ORVTEMPORALXMP_EXCHANGE_H
+
+#include <orvtemporalxmp/export_formats.h>
+#include <orvtemporalxmp/media_xmp.h>
+#include <orvtemporalxmp/provenance.h>
+#include <orvtemporalxmp/time_text.h>
+
+#endif // ORVTEMPORALXMP_EXCHANGE_H
