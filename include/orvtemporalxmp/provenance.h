@@ -52,7 +52,8 @@ struct XMPProvenanceRecord {
     std::int64_t clippedDuration = 0;
     bool reversed = false; // seen through an odd number of reversed steps
     bool isComponent() const {
-        return report.GetInfoForm() == XMPTemporalMetadataInfo::kInfoForm_ComponentMetadataReportback;
+        return report.GetInfoForm() ==
+               XMPTemporalMetadataInfo::kInfoForm_ComponentMetadataReportback;
     }
 };
 

@@ -1,0 +1,16 @@
+// Placeholder until the writer of this format lands.
+#include "exchange/exporters.h"
+
+#include <orvtemporalxmp/xmp_types.h>
+
+namespace orvtemporalxmp::detail {
+
+XMPExportResult ExportJson(const XMPProvenanceCollection&, const XMPExportOptions&) {
+    throw XMP_Error(kXMPErr_Unimplemented, "format not written yet");
+}
+
+XMPExportResult ExportJsonLines(const XMPProvenanceCollection&, const XMPExportOptions&) {
+    throw XMP_Error(kXMPErr_Unimplemented, "format not written yet");
+}
+
+} // namespace orvtemporalxmp::detail

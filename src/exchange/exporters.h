@@ -1,0 +1,34 @@
+// One writer per export format; ExportCollection picks among them.
+#ifndef ORVTEMPORALXMP_EXCHANGE_EXPORTERS_H
+#define ORVTEMPORALXMP_EXCHANGE_EXPORTERS_H
+
+#include <orvtemporalxmp/export_formats.h>
+
+namespace orvtemporalxmp::detail {
+
+XMPExportResult ExportTable(const XMPProvenanceCollection& collection,
+                            const XMPExportOptions& options);
+XMPExportResult ExportJson(const XMPProvenanceCollection& collection,
+                           const XMPExportOptions& options);
+XMPExportResult ExportJsonLines(const XMPProvenanceCollection& collection,
+                                const XMPExportOptions& options);
+XMPExportResult ExportCsv(const XMPProvenanceCollection& collection,
+                          const XMPExportOptions& options);
+XMPExportResult ExportWebVTT(const XMPProvenanceCollection& collection,
+                             const XMPExportOptions& options);
+XMPExportResult ExportWebVTTChapters(const XMPProvenanceCollection& collection,
+                                     const XMPExportOptions& options);
+XMPExportResult ExportSrt(const XMPProvenanceCollection& collection,
+                          const XMPExportOptions& options);
+XMPExportResult ExportFFMetadata(const XMPProvenanceCollection& collection,
+                                 const XMPExportOptions& options);
+XMPExportResult ExportYouTube(const XMPProvenanceCollection& collection,
+                              const XMPExportOptions& options);
+XMPExportResult ExportPodcastChapters(const XMPProvenanceCollection& collection,
+                                      const XMPExportOptions& options);
+XMPExportResult ExportOpenTimelineIO(const XMPProvenanceCollection& collection,
+                                     const XMPExportOptions& options);
+
+} // namespace orvtemporalxmp::detail
+
+#endif // ORVTEMPORALXMP_EXCHANGE_EXPORTERS_H
