@@ -21,6 +21,11 @@
 
 namespace orvtemporalxmp {
 
+namespace detail {
+class CollectorObserver;
+struct CollectorAccess;
+} // namespace detail
+
 // Collection flags; combine with |.
 constexpr std::uint8_t kCollect_BaseDocumentReport = 0x01; // "Base Document" report
 constexpr std::uint8_t kCollect_ComponentReports = 0x02;   // "ComponentMetadata" reports
@@ -53,7 +58,13 @@ public:
     void debug_Dump() const;
 
 private:
+    friend struct detail::CollectorAccess;
     struct Walk;
+
+    // Library code beside the collector passes an observer that learns where each report
+    // came from; the public constructors pass none.
+    XMPTemporalMetadataCollector(std::uint8_t flags, const SXMPMeta& meta, std::int64_t startTime,
+                                 std::int64_t duration, detail::CollectorObserver* observer);
 
     void CollectDocument(Walk& walk, const std::string& pantryPath, std::int64_t destinationStart,
                          std::int64_t sourceStart, std::int64_t sourceDuration, double scale,

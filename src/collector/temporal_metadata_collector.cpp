@@ -1,4 +1,5 @@
 #include "collector/collector_mapping.h"
+#include "collector/collector_observer.h"
 #include "collector/pantry_index.h"
 #include "document/list_fields.h"
 #include "document/marker_array.h"
@@ -54,12 +55,14 @@ const char* MappingName(bool reversed) {
     return reversed ? kLinearReversedMapping : kLinearMapping;
 }
 
-void AddDocumentReport(XMPTemporalMetadataInfoCollection* collection, const char* name,
-                       const std::string& instanceID, const detail::DocumentReportSpan& span) {
-    collection->emplace(span.clippedStart, detail::TemporalMetadataInfoAccess::MakeComponentReport(
-                                               name, instanceID.c_str(), 0, 1, 1, TIME_UNSPECIFIED,
-                                               1, 1, span.clippedStart, span.clippedDuration,
-                                               MappingName(span.reversed), instanceID.c_str()));
+XMPTemporalMetadataInfoCollection::const_iterator
+AddDocumentReport(XMPTemporalMetadataInfoCollection* collection, const char* name,
+                  const std::string& instanceID, const detail::DocumentReportSpan& span) {
+    return collection->emplace(span.clippedStart,
+                               detail::TemporalMetadataInfoAccess::MakeComponentReport(
+                                   name, instanceID.c_str(), 0, 1, 1, TIME_UNSPECIFIED, 1, 1,
+                                   span.clippedStart, span.clippedDuration,
+                                   MappingName(span.reversed), instanceID.c_str()));
 }
 
 } // namespace
@@ -77,12 +80,16 @@ struct XMPTemporalMetadataCollector::Walk {
         std::string ingredientsPath;
         int ingredientCount;
         int nextIngredient;
+        // The length of the observer's path while this document's ingredients are gone
+        // through: the steps down to it.
+        std::size_t pathDepth;
         detail::PassValues pass;
         detail::PassSpans spans;
         std::uint8_t flags;
     };
 
-    explicit Walk(const SXMPMeta& walkedMeta) : meta(walkedMeta) {}
+    Walk(const SXMPMeta& walkedMeta, detail::CollectorObserver* walkObserver)
+        : meta(walkedMeta), observer(walkObserver) {}
 
     // Made on the first ingredient, so a document without any never reads its pantry.
     detail::PantryIndex& Pantry() {
@@ -93,6 +100,9 @@ struct XMPTemporalMetadataCollector::Walk {
     }
 
     const SXMPMeta& meta;
+    // Null for the public constructors; the path is kept only for an observer.
+    detail::CollectorObserver* observer;
+    std::vector<detail::CollectorStep> path;
     std::optional<detail::PantryIndex> pantry;
     std::unordered_set<std::string> pathInstanceIDs;
     std::vector<PendingIngredients> pending;
@@ -109,6 +119,8 @@ struct TrackContext {
     const detail::PassValues* pass;
     const detail::PassSpans* spans;
     bool normalizeReversed;
+    detail::CollectorObserver* observer;
+    const std::vector<detail::CollectorStep>* path;
 };
 
 // Every track of the array at ns/tracksPath, each track's markers read in one bulk call.
@@ -149,7 +161,7 @@ void CollectTracks(const SXMPMeta& meta, const std::string& tracksPath, const Tr
             if (!placement.reported) {
                 continue;
             }
-            collection->emplace(
+            const auto report = collection->emplace(
                 placement.clippedStart,
                 detail::TemporalMetadataInfoAccess::MakeMarkerReport(
                     marker.name.c_str(), marker.comment.c_str(), context.instanceID->c_str(),
@@ -161,6 +173,13 @@ void CollectTracks(const SXMPMeta& meta, const std::string& tracksPath, const Tr
                     marker.markerType.c_str(), marker.location.c_str(), marker.target.c_str(),
                     marker.cuePointType.c_str(), marker.cuePointParams, marker.speaker.c_str(),
                     marker.probability.c_str()));
+            if (context.observer != nullptr) {
+                context.observer->OnReport(
+                    report, detail::CollectorReportContext{*context.path, trackName.c_str(),
+                                                           trackType.c_str(), marker.startTime,
+                                                           marker.duration, placement.start,
+                                                           placement.duration});
+            }
         }
     }
     records->clear();
@@ -177,8 +196,14 @@ XMPTemporalMetadataCollector::XMPTemporalMetadataCollector(const SXMPMeta& meta,
 
 XMPTemporalMetadataCollector::XMPTemporalMetadataCollector(std::uint8_t flags, const SXMPMeta& meta,
                                                            std::int64_t startTime,
-                                                           std::int64_t duration) {
-    Walk walk(meta);
+                                                           std::int64_t duration)
+    : XMPTemporalMetadataCollector(flags, meta, startTime, duration, nullptr) {}
+
+XMPTemporalMetadataCollector::XMPTemporalMetadataCollector(std::uint8_t flags, const SXMPMeta& meta,
+                                                           std::int64_t startTime,
+                                                           std::int64_t duration,
+                                                           detail::CollectorObserver* observer) {
+    Walk walk(meta, observer);
     const detail::PassValues top = detail::TopPass(startTime, duration);
     CollectDocument(walk, std::string(), top.destinationStart, top.sourceStart, top.sourceDuration,
                     top.scale, top.windowStart, top.windowDuration, flags);
@@ -219,12 +244,20 @@ void XMPTemporalMetadataCollector::CollectDocument(
     }
 
     const bool normalizeReversed = (flags & kCollect_NormalizeReversed) != 0;
-    if (isTop && (flags & kCollect_BaseDocumentReport) != 0) {
-        AddDocumentReport(&m_infoCollection, kBaseDocumentReportName, instanceID,
-                          detail::BaseDocumentReportSpan(pass, spans));
-    } else if (!isTop && (flags & kCollect_ComponentReports) != 0) {
-        AddDocumentReport(&m_infoCollection, kComponentReportName, instanceID,
-                          detail::ComponentReportSpan(pass, spans, normalizeReversed));
+    const bool documentReport =
+        (flags & (isTop ? kCollect_BaseDocumentReport : kCollect_ComponentReports)) != 0;
+    if (documentReport) {
+        const auto report =
+            isTop ? AddDocumentReport(&m_infoCollection, kBaseDocumentReportName, instanceID,
+                                      detail::BaseDocumentReportSpan(pass, spans))
+                  : AddDocumentReport(&m_infoCollection, kComponentReportName, instanceID,
+                                      detail::ComponentReportSpan(pass, spans, normalizeReversed));
+        if (walk.observer != nullptr) {
+            walk.observer->OnReport(
+                report, detail::CollectorReportContext{walk.path, nullptr, nullptr, sourceStart,
+                                                       sourceDuration, destinationStart,
+                                                       spans.mappedDuration});
+        }
     }
 
     // A document already on the walk path closes a cycle: its report above shows where the
@@ -234,8 +267,13 @@ void XMPTemporalMetadataCollector::CollectDocument(
     }
 
     if ((flags & (isTop ? kCollect_BaseMarkers : kCollect_IngredientMarkers)) != 0) {
-        const TrackContext context{isTop ? kXMP_NS_DM : kXMP_NS_XMP_MM, &instanceID, &pass, &spans,
-                                   normalizeReversed};
+        const TrackContext context{isTop ? kXMP_NS_DM : kXMP_NS_XMP_MM,
+                                   &instanceID,
+                                   &pass,
+                                   &spans,
+                                   normalizeReversed,
+                                   walk.observer,
+                                   &walk.path};
         std::string tracksPath = "Tracks";
         if (!isTop) {
             SXMPUtils::MakeStructFieldPath(kXMP_NS_XMP_MM, pantryPath.c_str(), kXMP_NS_DM, "Tracks",
@@ -257,7 +295,7 @@ void XMPTemporalMetadataCollector::CollectDocument(
             (!isTop || !instanceID.empty()) && walk.pathInstanceIDs.insert(instanceID).second;
         walk.pending.push_back(Walk::PendingIngredients{std::move(instanceID), ownsPathEntry,
                                                         std::move(ingredientsPath), ingredientCount,
-                                                        1, pass, spans, flags});
+                                                        1, walk.path.size(), pass, spans, flags});
     }
     if (!isTop) {
         return;
@@ -268,6 +306,9 @@ void XMPTemporalMetadataCollector::CollectDocument(
     std::string childPath;
     while (!walk.pending.empty()) {
         Walk::PendingIngredients& current = walk.pending.back();
+        if (walk.observer != nullptr) {
+            walk.path.resize(current.pathDepth);
+        }
         if (current.nextIngredient > current.ingredientCount) {
             if (current.ownsPathEntry) {
                 walk.pathInstanceIDs.erase(current.instanceID);
@@ -283,12 +324,14 @@ void XMPTemporalMetadataCollector::CollectDocument(
             return StructFieldText(meta, kXMP_NS_XMP_MM, itemPath, kXMP_NS_XMP_ResourceRef,
                                    fieldName);
         };
-        const std::string ingredientID = refField("instanceID");
-        const PartTimes from = detail::ReadPartTimes(refField("fromPart").c_str());
-        const PartTimes to = detail::ReadPartTimes(refField("toPart").c_str());
-        const std::string partMapping = refField("partMapping");
-        if ((childFlags & kCollect_IgnoreMaskMarkers) == 0 &&
-            refField("maskMarkers") == kMaskAllMarkers) {
+        std::string ingredientID = refField("instanceID");
+        std::string fromPart = refField("fromPart");
+        std::string toPart = refField("toPart");
+        const PartTimes from = detail::ReadPartTimes(fromPart.c_str());
+        const PartTimes to = detail::ReadPartTimes(toPart.c_str());
+        const bool reversedMapping = refField("partMapping") == kLinearReversedMapping;
+        const bool masked = refField("maskMarkers") == kMaskAllMarkers;
+        if ((childFlags & kCollect_IgnoreMaskMarkers) == 0 && masked) {
             childFlags = static_cast<std::uint8_t>(childFlags & ~kAllMarkers);
         }
 
@@ -299,7 +342,7 @@ void XMPTemporalMetadataCollector::CollectDocument(
         const detail::NestedPass nested = detail::DeriveNestedPass(
             current.pass, current.spans,
             detail::IngredientPlacement{from.start, from.duration, to.start, to.duration,
-                                        partMapping == kLinearReversedMapping});
+                                        reversedMapping});
         if (!nested.visit ||
             (childFlags & (kCollect_ComponentReports | kCollect_IngredientMarkers)) == 0) {
             continue;
@@ -308,6 +351,12 @@ void XMPTemporalMetadataCollector::CollectDocument(
             throw XMP_Error(kXMPErr_BadXMP, kTooManyPassesMessage);
         }
         SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, kPantryArray, pantryItem, &childPath);
+        if (walk.observer != nullptr) {
+            walk.path.push_back(detail::CollectorStep{
+                std::move(ingredientID), refField("filePath"), std::move(toPart),
+                std::move(fromPart), reversedMapping, masked, nested.pass.destinationStart,
+                detail::ComputePassSpans(nested.pass).mappedDuration});
+        }
         // May add to walk.pending, which leaves `current` dangling; it is not used again.
         CollectDocument(walk, childPath, nested.pass.destinationStart, nested.pass.sourceStart,
                         nested.pass.sourceDuration, nested.pass.scale, nested.pass.windowStart,
