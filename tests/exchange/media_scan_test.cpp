@@ -1,0 +1,163 @@
+// Packets found by their text: sidecars, bare RDF/XML, and the wrapper scan of unknown bytes.
+#include <orvtemporalxmp/media_xmp.h>
+#include <orvtemporalxmp/xmp_meta.h>
+#include <orvtemporalxmp/xmp_namespaces.h>
+#include <orvtemporalxmp/xmp_types.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orvtemporalxmp {
+namespace {
+
+const std::string kMeta = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                          "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                          "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'"
+                          " dc:format='video/mp4'/></rdf:RDF></x:xmpmeta>";
+
+std::string Wrapped(const std::string& padding = "\n", const char* end = "'w'") {
+    return "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>" + kMeta + padding +
+           "<?xpacket end=" + end + "?>";
+}
+
+bool Find(const std::string& bytes, XMPPacketLocation* location, std::string* reason) {
+    return FindXMPPacket(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                         location, reason);
+}
+
+// The packet parses, and it is the exact byte range the location names.
+void ExpectUsable(const std::string& input, const XMPPacketLocation& location) {
+    ASSERT_TRUE(location.contiguous);
+    ASSERT_LE(location.offset + location.length, input.size());
+    EXPECT_EQ(input.substr(location.offset, location.length), location.packet);
+    SXMPMeta meta;
+    meta.ParseFromBuffer(location.packet.data(), location.packet.size());
+    std::string format;
+    EXPECT_TRUE(meta.GetProperty(kXMP_NS_DC, "format", &format, nullptr));
+    EXPECT_EQ("video/mp4", format);
+}
+
+TEST(MediaScan, FindsWrappedPacketsInUnknownBytes) {
+    const std::string binary("\x00\x01\x02junk\xFF", 8);
+    struct Case {
+        const char* note;
+        std::string input;
+        std::string expectedPacket;
+        bool writable;
+        std::size_t padding;
+        std::size_t packets;
+    };
+    const Case cases[] = {
+        {"one packet with padding", binary + Wrapped(std::string(100, ' ') + "\n") + binary,
+         Wrapped(std::string(100, ' ') + "\n"), true, 101, 1},
+        {"read-only trailer in double quotes", binary + Wrapped("", "\"r\"") + binary,
+         Wrapped("", "\"r\""), false, 0, 1},
+        {"two packets: the last one", binary + Wrapped("  ") + binary + Wrapped("\n\n") + binary,
+         Wrapped("\n\n"), true, 2, 2},
+        {"a truncated packet after a complete one",
+         binary + Wrapped() + binary + Wrapped().substr(0, 80), Wrapped(), true, 1, 1},
+        {"a trailer that is not one does not end the packet",
+         binary + "<?xpacket begin='' id='x'?><?xpacket end='q'?>" + Wrapped(), Wrapped(), true,
+         1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        XMPPacketLocation location;
+        std::string reason;
+        ASSERT_TRUE(Find(c.input, &location, &reason)) << reason;
+        EXPECT_EQ(XMPMediaKind::Unknown, location.kind);
+        EXPECT_EQ(c.expectedPacket, location.packet);
+        EXPECT_EQ(c.writable, location.writable);
+        EXPECT_EQ(c.padding, location.paddingBytes);
+        EXPECT_EQ(c.packets, location.packetsFound);
+        ExpectUsable(c.input, location);
+    }
+}
+
+TEST(MediaScan, FallsBackToTheLastBareMetaElement) {
+    const std::string input = "\x01junk" + kMeta + "\x02" + kMeta + "\x03<x:xmpmeta cut";
+    XMPPacketLocation location;
+    std::string reason;
+    ASSERT_TRUE(Find(input, &location, &reason)) << reason;
+    EXPECT_EQ(6 + kMeta.size(), location.offset);
+    EXPECT_FALSE(location.writable);
+    EXPECT_NE(std::string::npos, location.description.find("without a packet wrapper"));
+    ExpectUsable(input, location);
+}
+
+TEST(MediaScan, ReadsSidecarsAndBareRdf) {
+    const std::string rdf = "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                            "<rdf:Description rdf:about='' "
+                            "xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:format>video/mp4"
+                            "</dc:format></rdf:Description></rdf:RDF>";
+    struct Case {
+        const char* note;
+        std::string input;
+        std::size_t offset;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"wrapped sidecar", Wrapped() + "\n", 0, true},
+        {"bare x:xmpmeta after a BOM and a declaration",
+         "\xEF\xBB\xBF\n <?xml version='1.0' encoding='UTF-8'?>\n" + kMeta + "\n", 5, false},
+        {"bare rdf:RDF after a comment", "<!-- made by hand -->" + rdf, 0, false},
+        {"bare rdf:RDF after trailing zero bytes", rdf + std::string(3, '\0'), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        XMPPacketLocation location;
+        std::string reason;
+        ASSERT_TRUE(Find(c.input, &location, &reason)) << reason;
+        EXPECT_EQ(XMPMediaKind::Sidecar, location.kind);
+        EXPECT_EQ(c.offset, location.offset);
+        EXPECT_EQ(c.writable, location.writable);
+        ExpectUsable(c.input, location);
+    }
+}
+
+// A DOCTYPE must reach the parser, which refuses it, rather than be scanned past.
+TEST(MediaScan, HandsADoctypeToTheParser) {
+    const std::string input = "<?xml version='1.0'?><!DOCTYPE x:xmpmeta [<!ENTITY e 'v'>]>" + kMeta;
+    XMPPacketLocation location;
+    std::string reason;
+    ASSERT_TRUE(Find(input, &location, &reason)) << reason;
+    EXPECT_EQ(XMPMediaKind::Sidecar, location.kind);
+    EXPECT_EQ(input, location.packet);
+    SXMPMeta meta;
+    EXPECT_THROW(meta.ParseFromBuffer(location.packet.data(), location.packet.size()), XMP_Error);
+}
+
+TEST(MediaScan, ReportsWhyNothingWasFound) {
+    struct Case {
+        const char* note;
+        std::string input;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty input", "", "the input is empty"},
+        {"binary without a packet", std::string("\x00\x01\x02\x03<x:xmpmeta", 14),
+         "no XMP packet: neither a packet wrapper nor an x:xmpmeta element"},
+        {"truncated packet", "\x01" + Wrapped().substr(0, 120),
+         "the packet at byte 1 has no end (the input is cut short?)"},
+        {"HTML is not a sidecar", "<html><body>hello</body></html>",
+         "no XMP packet: neither a packet wrapper nor an x:xmpmeta element"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        XMPPacketLocation location;
+        location.description = "untouched";
+        std::string reason;
+        EXPECT_FALSE(Find(c.input, &location, &reason));
+        EXPECT_EQ(c.reason, reason);
+        EXPECT_EQ("untouched", location.description);
+    }
+    XMPPacketLocation location;
+    EXPECT_FALSE(FindXMPPacket(nullptr, 0, &location, nullptr));
+    EXPECT_THROW(FindXMPPacket(nullptr, 3, &location, nullptr), XMP_Error);
+    EXPECT_THROW(FindXMPPacket(reinterpret_cast<const unsigned char*>("x"), 1, nullptr, nullptr),
+                 XMP_Error);
+}
+
+} // namespace
+} // namespace orvtemporalxmp
