@@ -18,18 +18,30 @@ struct XMPFrameRate {
     std::int64_t denominator = 0;
 };
 
-// "25", "29.97" is refused (not exact); "30000/1001", "30000s1001".
+// "25", "30000/1001", "30000s1001" (also "f25", "f30000s1001" as frame-rate strings write
+// them); both terms positive. "29.97" is refused: it is not exact.
 ORVTEMPORALXMP_API XMPFrameRate ParseRateText(const char* text);
 
-// Seconds ("12.5"), timecode ("00:01:02.500"; "HH:MM:SS:FF" needs `rate`), frames at a rate
-// ("90f24", "1001f30000s1001"), ticks ("123t") or "maximum" (TIME_UNSPECIFIED), in ticks.
+// A time in ticks, each form with an optional leading sign:
+// - seconds "12.5", with any number of fraction digits: six are always exact (a microsecond
+//   is 254016 ticks); more are rounded to the nearest tick, an exact half away from zero;
+// - timecode "HH:MM:SS" with optional fraction digits ("00:01:02.500"): minutes and seconds
+//   two digits below 60, hours as many digits as needed;
+// - timecode "HH:MM:SS:FF" at `rate`: frames counted at the nominal whole rate (30 for
+//   30000/1001) as non-drop timecode counts them, the frame number below it;
+// - frames at a rate "90f24", "1001f30000s1001", to the nearest tick;
+// - ticks "123t";
+// - "maximum": TIME_UNSPECIFIED.
+// No white space, exponent or other character is accepted. Text that is not a time, a value
+// past the 64-bit tick range, a frame timecode without a rate: XMP_Error kXMPErr_BadValue
+// quoting the text.
 ORVTEMPORALXMP_API std::int64_t ParseTimeText(const char* text, XMPFrameRate rate = XMPFrameRate{});
 
 // Writing ticks for people and for caption and chapter formats. Negative ticks are written
 // with a leading "-"; TIME_UNSPECIFIED is written "maximum" by FormatSecondsText.
 
-// Ticks as decimal seconds: exact when the value has a short decimal form ("12.5"), else
-// rounded to 9 fraction digits ("0.033366667").
+// Ticks as decimal seconds, rounded to 9 fraction digits (an exact half away from zero) and
+// without trailing zeros: "12.5", "0.033366667", "3".
 ORVTEMPORALXMP_API std::string FormatSecondsText(std::int64_t ticks);
 // Ticks to whole milliseconds, halves rounded away from zero (the rule every caption and
 // chapter format here shares).
@@ -37,7 +49,8 @@ ORVTEMPORALXMP_API std::int64_t TicksToMilliseconds(std::int64_t ticks);
 // "HH:MM:SS<separator>mmm" from TicksToMilliseconds: '.' for WebVTT, ',' for SRT; the hours
 // take as many digits as they need.
 ORVTEMPORALXMP_API std::string FormatClockText(std::int64_t ticks, char separator);
-// "HH:MM:SS:FF" at `rate` (whole frames, rounded down, no drop-frame counting); a rate of 0/0
+// "HH:MM:SS:FF" at `rate`: the frame that holds the time, counted as ParseTimeText counts
+// timecode (non-drop, at the nominal whole rate), so that the two round-trip; a rate of 0/0
 // writes the clock text with '.'.
 ORVTEMPORALXMP_API std::string FormatTimecodeText(std::int64_t ticks, XMPFrameRate rate);
 
