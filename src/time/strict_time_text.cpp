@@ -162,7 +162,8 @@ TimeTextFault ReadTimecode(std::string_view text, StrictRate rate, bool negative
     if (!DigitsValue(fields[0], &hours)) {
         return TimeTextFault::OutOfRange;
     }
-    const ExactUint128 wholeSeconds = static_cast<ExactUint128>(hours) * 3600 + minutes * 60 + seconds;
+    const ExactUint128 wholeSeconds =
+        static_cast<ExactUint128>(hours) * 3600 + minutes * 60 + seconds;
     if (count == 3) {
         return SecondsToTicks(wholeSeconds, fraction, negative, ticks);
     }
@@ -206,8 +207,7 @@ TimeTextFault ReadRateTerms(std::string_view text, StrictRate* rate) {
 }
 
 // "90f24", "1001f30000s1001"
-TimeTextFault ReadFrames(std::string_view text, std::size_t f, bool negative,
-                         std::int64_t* ticks) {
+TimeTextFault ReadFrames(std::string_view text, std::size_t f, bool negative, std::int64_t* ticks) {
     const std::string_view countText = text.substr(0, f);
     if (!AllDigits(countText)) {
         return TimeTextFault::NotATime;

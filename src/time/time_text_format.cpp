@@ -38,9 +38,9 @@ std::string FormatSecondsText(std::int64_t ticks) {
     const bool negative = ticks < 0;
     // Nanoseconds: the magnitude times 10^9 stays below 2^93, and its quotient fits in 64 bits.
     std::int64_t nanoseconds = 0;
-    detail::RoundRatioToInt64(
-        static_cast<detail::ExactUint128>(detail::UnsignedMagnitude(ticks)) * kNanosecondsPerSecond,
-        static_cast<std::uint64_t>(kTicksPerSecond), false, &nanoseconds);
+    detail::RoundRatioToInt64(static_cast<detail::ExactUint128>(detail::UnsignedMagnitude(ticks)) *
+                                  kNanosecondsPerSecond,
+                              static_cast<std::uint64_t>(kTicksPerSecond), false, &nanoseconds);
     const auto magnitude = static_cast<std::uint64_t>(nanoseconds);
     std::string text = (negative && magnitude != 0) ? "-" : "";
     text += std::to_string(magnitude / kNanosecondsPerSecond);
@@ -71,8 +71,7 @@ std::string FormatClockText(std::int64_t ticks, char separator) {
     const std::int64_t milliseconds = TicksToMilliseconds(ticks);
     const std::uint64_t magnitude = detail::UnsignedMagnitude(milliseconds);
     char tail[8];
-    std::snprintf(tail, sizeof tail, "%c%03u", separator,
-                  static_cast<unsigned>(magnitude % 1000));
+    std::snprintf(tail, sizeof tail, "%c%03u", separator, static_cast<unsigned>(magnitude % 1000));
     return ClockText(milliseconds < 0, magnitude / 1000, tail);
 }
 

@@ -85,8 +85,8 @@ TEST(TimeTextTest, RefusesWhatIsNotATimeQuotingIt) {
         {"00:00", kNoRate, 0},
         {"00:00:00:00:00", kNoRate, 0},
         {"00:00:01.5:03", k24, 0},
-        {"00:00:00:01", kNoRate, 0},  // frames need a rate
-        {"00:00:00:24", k24, 0},      // only 24 frames in a second
+        {"00:00:00:01", kNoRate, 0}, // frames need a rate
+        {"00:00:00:24", k24, 0},     // only 24 frames in a second
         {"90f", kNoRate, 0},
         {"90f0", kNoRate, 0},
         {"90f24s0", kNoRate, 0},
@@ -120,15 +120,18 @@ TEST(TimeTextTest, ReadsRatesExactlyOrNotAtAll) {
         std::int64_t numerator;
         std::int64_t denominator;
     };
-    const RateCase good[] = {
-        {"25", 25, 1}, {"30000/1001", 30000, 1001}, {"30000s1001", 30000, 1001}, {"f24", 24, 1},
-        {"f30000s1001", 30000, 1001}};
+    const RateCase good[] = {{"25", 25, 1},
+                             {"30000/1001", 30000, 1001},
+                             {"30000s1001", 30000, 1001},
+                             {"f24", 24, 1},
+                             {"f30000s1001", 30000, 1001}};
     for (const RateCase& c : good) {
         const XMPFrameRate rate = ParseRateText(c.text);
         EXPECT_EQ(rate.numerator, c.numerator) << c.text;
         EXPECT_EQ(rate.denominator, c.denominator) << c.text;
     }
-    for (const char* bad : {"29.97", "0", "25/0", "", "abc", "-25", "25/", "/25", "9223372036854775808"}) {
+    for (const char* bad :
+         {"29.97", "0", "25/0", "", "abc", "-25", "25/", "/25", "9223372036854775808"}) {
         try {
             ParseRateText(bad);
             ADD_FAILURE() << "accepted \"" << bad << "\"";
