@@ -166,8 +166,7 @@ bool LocatePayloadPacket(ByteView bytes, std::size_t begin, std::size_t end,
         while (offset < last && (IsXmlSpace(bytes.data[offset]) || bytes.data[offset] == 0)) {
             ++offset;
         }
-        while (last > offset &&
-               (IsXmlSpace(bytes.data[last - 1]) || bytes.data[last - 1] == 0)) {
+        while (last > offset && (IsXmlSpace(bytes.data[last - 1]) || bytes.data[last - 1] == 0)) {
             --last;
         }
         length = last - offset;
@@ -228,8 +227,8 @@ bool ScanForPacket(ByteView bytes, XMPPacketLocation* location, std::string* rea
         location->contiguous = true;
         location->packet = bytes.Text(offset, length);
         location->packetsFound = 1;
-        location->description = "unknown file: x:xmpmeta element without a packet wrapper " +
-                                AtByte(offset);
+        location->description =
+            "unknown file: x:xmpmeta element without a packet wrapper " + AtByte(offset);
         return true;
     }
     if (truncatedAt < bytes.size) {

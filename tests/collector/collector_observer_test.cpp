@@ -130,8 +130,8 @@ TEST(CollectorObserver, SeesEveryReportOnceWithItsPathAndSpans) {
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << int(testCase.flags));
         Recorder recorder;
-        const XMPTemporalMetadataCollector collector = detail::CollectorAccess::Collect(
-            testCase.flags, meta, 0, U, recorder);
+        const XMPTemporalMetadataCollector collector =
+            detail::CollectorAccess::Collect(testCase.flags, meta, 0, U, recorder);
         const auto& collection = collector.GetXMPTemporalMetadataInfoCollection();
         EXPECT_EQ(recorder.observed, testCase.expected);
 
@@ -150,9 +150,9 @@ TEST(CollectorObserver, SeesEveryReportOnceWithItsPathAndSpans) {
 }
 
 TEST(CollectorObserver, PathOfACycleEndsWithTheStepThatClosesIt) {
-    const SXMPMeta meta = BuildComposition({"T", {}, {{"A", "time:0d10", "time:0d10"}}},
-                                           {{"A", {}, {{"T", "time:0d10", "time:5d5"}}},
-                                            {"T", {{"t", {{"t", "1", "1"}}}}}});
+    const SXMPMeta meta = BuildComposition(
+        {"T", {}, {{"A", "time:0d10", "time:0d10"}}},
+        {{"A", {}, {{"T", "time:0d10", "time:5d5"}}}, {"T", {{"t", {{"t", "1", "1"}}}}}});
     Recorder recorder;
     const XMPTemporalMetadataCollector collector =
         detail::CollectorAccess::Collect(0x02, meta, 0, U, recorder);

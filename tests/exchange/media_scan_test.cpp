@@ -1,4 +1,6 @@
 // Packets found by their text: sidecars, bare RDF/XML, and the wrapper scan of unknown bytes.
+#include "exchange/media_fixture.h"
+
 #include <orvtemporalxmp/media_xmp.h>
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -11,31 +13,13 @@
 namespace orvtemporalxmp {
 namespace {
 
-const std::string kMeta = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
-                          "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
-                          "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'"
-                          " dc:format='video/mp4'/></rdf:RDF></x:xmpmeta>";
+using test::ExpectContiguous;
+using test::Find;
+
+const std::string kMeta = test::MetaElement();
 
 std::string Wrapped(const std::string& padding = "\n", const char* end = "'w'") {
-    return "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>" + kMeta + padding +
-           "<?xpacket end=" + end + "?>";
-}
-
-bool Find(const std::string& bytes, XMPPacketLocation* location, std::string* reason) {
-    return FindXMPPacket(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                         location, reason);
-}
-
-// The packet parses, and it is the exact byte range the location names.
-void ExpectUsable(const std::string& input, const XMPPacketLocation& location) {
-    ASSERT_TRUE(location.contiguous);
-    ASSERT_LE(location.offset + location.length, input.size());
-    EXPECT_EQ(input.substr(location.offset, location.length), location.packet);
-    SXMPMeta meta;
-    meta.ParseFromBuffer(location.packet.data(), location.packet.size());
-    std::string format;
-    EXPECT_TRUE(meta.GetProperty(kXMP_NS_DC, "format", &format, nullptr));
-    EXPECT_EQ("video/mp4", format);
+    return test::WrappedPacket(kMeta, padding, end);
 }
 
 TEST(MediaScan, FindsWrappedPacketsInUnknownBytes) {
@@ -58,8 +42,8 @@ TEST(MediaScan, FindsWrappedPacketsInUnknownBytes) {
         {"a truncated packet after a complete one",
          binary + Wrapped() + binary + Wrapped().substr(0, 80), Wrapped(), true, 1, 1},
         {"a trailer that is not one does not end the packet",
-         binary + "<?xpacket begin='' id='x'?><?xpacket end='q'?>" + Wrapped(), Wrapped(), true,
-         1, 1},
+         binary + "<?xpacket begin='' id='x'?><?xpacket end='q'?>" + Wrapped(), Wrapped(), true, 1,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
@@ -71,7 +55,7 @@ TEST(MediaScan, FindsWrappedPacketsInUnknownBytes) {
         EXPECT_EQ(c.writable, location.writable);
         EXPECT_EQ(c.padding, location.paddingBytes);
         EXPECT_EQ(c.packets, location.packetsFound);
-        ExpectUsable(c.input, location);
+        ExpectContiguous(c.input, location);
     }
 }
 
@@ -83,7 +67,7 @@ TEST(MediaScan, FallsBackToTheLastBareMetaElement) {
     EXPECT_EQ(6 + kMeta.size(), location.offset);
     EXPECT_FALSE(location.writable);
     EXPECT_NE(std::string::npos, location.description.find("without a packet wrapper"));
-    ExpectUsable(input, location);
+    ExpectContiguous(input, location);
 }
 
 TEST(MediaScan, ReadsSidecarsAndBareRdf) {
@@ -112,7 +96,7 @@ TEST(MediaScan, ReadsSidecarsAndBareRdf) {
         EXPECT_EQ(XMPMediaKind::Sidecar, location.kind);
         EXPECT_EQ(c.offset, location.offset);
         EXPECT_EQ(c.writable, location.writable);
-        ExpectUsable(c.input, location);
+        ExpectContiguous(c.input, location);
     }
 }
 

@@ -1,0 +1,157 @@
+// Media files made by programs nobody here wrote: FFmpeg makes each container, ExifTool writes
+// markers into it, and the packet FindXMPPacket finds must hold the markers ExifTool reads back.
+#include "exchange/media_fixture.h"
+#include "support/external_tool.h"
+
+#include <orvtemporalxmp/media_xmp.h>
+#include <orvtemporalxmp/xmp_meta.h>
+#include <orvtemporalxmp/xmp_namespaces.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace orvtemporalxmp {
+namespace {
+
+using test::RunCapturingOutput;
+using test::ShellQuoted;
+
+struct Marker {
+    std::string name;
+    std::string startTime;
+    std::string duration;
+    bool operator==(const Marker& other) const {
+        return name == other.name && startTime == other.startTime && duration == other.duration;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Marker& marker) {
+    return out << marker.name << "@" << marker.startTime << "+" << marker.duration;
+}
+
+// ExifTool's tag assignment for a chapter track of `count` markers; `nameLength` pads the
+// names so that a packet can be made as large as a test needs.
+std::string TracksAssignment(int count, std::size_t nameLength = 0) {
+    std::string markers;
+    for (int i = 0; i < count; ++i) {
+        std::string name = "Marker " + std::to_string(i);
+        name.resize(std::max(name.size(), nameLength), 'x');
+        markers += (i == 0 ? "" : ",") + std::string("{Name=") + name +
+                   ",StartTime=" + std::to_string(i * 25) + (i % 2 == 0 ? ",Duration=25" : "") +
+                   "}";
+    }
+    return "-XMP-xmpDM:Tracks=[{TrackName=Chapters,TrackType=Chapter,FrameRate=f25,Markers=[" +
+           markers + "]}]";
+}
+
+std::string JsonText(const nlohmann::json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// The markers of the first track, as ExifTool reads them.
+std::vector<Marker> ExifToolMarkers(const std::string& path) {
+    std::string output;
+    EXPECT_EQ(0, RunCapturingOutput("exiftool -j -struct -XMP:Tracks " + ShellQuoted(path),
+                                    &output));
+    std::vector<Marker> markers;
+    const nlohmann::json read = nlohmann::json::parse(output);
+    for (const nlohmann::json& marker : read.at(0).at("Tracks").at(0).at("Markers")) {
+        markers.push_back({JsonText(marker.at("Name")), JsonText(marker.at("StartTime")),
+                           marker.contains("Duration") ? JsonText(marker.at("Duration")) : ""});
+    }
+    return markers;
+}
+
+// The markers of the first track, as our XMP layer reads the packet.
+std::vector<Marker> PacketMarkers(const std::string& packet) {
+    SXMPMeta meta;
+    meta.ParseFromBuffer(packet.data(), packet.size());
+    const char* dm = kXMP_NS_DM;
+    std::vector<Marker> markers;
+    const int count = meta.CountArrayItems(dm, "Tracks[1]/xmpDM:markers");
+    for (int i = 1; i <= count; ++i) {
+        const std::string item = "Tracks[1]/xmpDM:markers[" + std::to_string(i) + "]";
+        Marker marker;
+        meta.GetStructField(dm, item.c_str(), dm, "name", &marker.name, nullptr);
+        meta.GetStructField(dm, item.c_str(), dm, "startTime", &marker.startTime, nullptr);
+        meta.GetStructField(dm, item.c_str(), dm, "duration", &marker.duration, nullptr);
+        markers.push_back(marker);
+    }
+    return markers;
+}
+
+class MediaExifTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // CI installs both; a missing one must show as a failure, never as a pass.
+        for (const char* program : {"exiftool", "ffmpeg"}) {
+            ASSERT_TRUE(test::ToolAvailable(program))
+                << program << " is not installed (scripts/install-deps.sh installs it)";
+        }
+    }
+
+    // Makes `name` with FFmpeg from a generated source.
+    std::string Make(const std::string& name, const std::string& ffmpegArguments) {
+        const std::string path = m_dir.Path() + "/" + name;
+        std::string output;
+        EXPECT_EQ(0, RunCapturingOutput("ffmpeg -v error -nostdin " + ffmpegArguments + " " +
+                                            ShellQuoted(path),
+                                        &output));
+        return path;
+    }
+
+    // Writes the assignment into the file with ExifTool, through an argument file because a
+    // large track does not fit a command line.
+    void WriteTags(const std::string& path, const std::string& assignment,
+                   const std::string& options = "") {
+        const std::string arguments = m_dir.Write("arguments.txt", assignment + "\n");
+        std::string output;
+        ASSERT_EQ(0, RunCapturingOutput("exiftool -q -overwrite_original " + options + " -@ " +
+                                            ShellQuoted(arguments) + " " + ShellQuoted(path),
+                                        &output));
+    }
+
+    std::string Bytes(const std::string& path) {
+        return m_dir.Read(path.substr(m_dir.Path().size() + 1));
+    }
+
+    // FindXMPPacket's packet holds the markers ExifTool reads from the file.
+    XMPPacketLocation ExpectSameMarkers(const std::string& path, XMPMediaKind kind,
+                                        std::size_t count) {
+        const std::string bytes = Bytes(path);
+        XMPPacketLocation location;
+        std::string reason;
+        EXPECT_TRUE(test::Find(bytes, &location, &reason)) << reason;
+        EXPECT_EQ(kind, location.kind);
+        const std::vector<Marker> ours = PacketMarkers(location.packet);
+        EXPECT_EQ(count, ours.size());
+        EXPECT_EQ(ExifToolMarkers(path), ours);
+        return location;
+    }
+
+    test::TempDir m_dir;
+};
+
+TEST_F(MediaExifTool, Jpeg) {
+    const std::string path = Make("clip.jpg", "-f lavfi -i color=c=red:s=16x16 -frames:v 1");
+    WriteTags(path, TracksAssignment(3));
+    const XMPPacketLocation location = ExpectSameMarkers(path, XMPMediaKind::JPEG, 3);
+    EXPECT_TRUE(location.contiguous);
+    EXPECT_TRUE(location.writable);
+    EXPECT_GT(location.paddingBytes, 1000u); // ExifTool leaves room to grow in place
+}
+
+// ExifTool moves what does not fit one segment into extended XMP when it writes the tags.
+TEST_F(MediaExifTool, JpegWithExtendedXmp) {
+    const std::string path = Make("large.jpg", "-f lavfi -i color=c=red:s=16x16 -frames:v 1");
+    WriteTags(path, TracksAssignment(900, 100));
+    const XMPPacketLocation location = ExpectSameMarkers(path, XMPMediaKind::JPEG, 900);
+    EXPECT_FALSE(location.contiguous);
+    EXPECT_NE(std::string::npos, location.description.find("merged with")) << location.description;
+}
+
+} // namespace
+} // namespace orvtemporalxmp
