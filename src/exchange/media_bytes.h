@@ -84,6 +84,17 @@ inline std::size_t FindText(ByteView bytes, const char* text, std::size_t from, 
     return to;
 }
 
+// The first `byte` in [from, to), or `to` when there is none.
+inline std::size_t FindByte(ByteView bytes, unsigned char byte, std::size_t from, std::size_t to) {
+    if (to > bytes.size || from >= to) {
+        return to;
+    }
+    const void* hit = std::memchr(bytes.data + from, byte, to - from);
+    return hit == nullptr
+               ? to
+               : static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - bytes.data);
+}
+
 inline bool IsXmlSpace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }

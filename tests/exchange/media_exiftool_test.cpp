@@ -54,8 +54,8 @@ std::string JsonText(const nlohmann::json& value) {
 // The markers of the first track, as ExifTool reads them.
 std::vector<Marker> ExifToolMarkers(const std::string& path) {
     std::string output;
-    EXPECT_EQ(0, RunCapturingOutput("exiftool -j -struct -XMP:Tracks " + ShellQuoted(path),
-                                    &output));
+    EXPECT_EQ(0,
+              RunCapturingOutput("exiftool -j -struct -XMP:Tracks " + ShellQuoted(path), &output));
     std::vector<Marker> markers;
     const nlohmann::json read = nlohmann::json::parse(output);
     for (const nlohmann::json& marker : read.at(0).at("Tracks").at(0).at("Markers")) {
@@ -151,6 +151,40 @@ TEST_F(MediaExifTool, JpegWithExtendedXmp) {
     const XMPPacketLocation location = ExpectSameMarkers(path, XMPMediaKind::JPEG, 900);
     EXPECT_FALSE(location.contiguous);
     EXPECT_NE(std::string::npos, location.description.find("merged with")) << location.description;
+}
+
+TEST_F(MediaExifTool, Png) {
+    const std::string path = Make("frame.png", "-f lavfi -i color=c=red:s=16x16 -frames:v 1");
+    WriteTags(path, TracksAssignment(3));
+    EXPECT_TRUE(ExpectSameMarkers(path, XMPMediaKind::PNG, 3).contiguous);
+}
+
+// ExifTool writes the XMP chunk uncompressed, but reads it compressed: the test compresses it.
+TEST_F(MediaExifTool, PngCompressed) {
+    const std::string path = Make("frame.png", "-f lavfi -i color=c=red:s=16x16 -frames:v 1");
+    WriteTags(path, TracksAssignment(40));
+    const std::string plain = Bytes(path);
+    std::string png = plain.substr(0, 8);
+    for (std::size_t at = 8; at + 12 <= plain.size();) {
+        const std::size_t length = (std::size_t{static_cast<unsigned char>(plain[at])} << 24) |
+                                   (std::size_t{static_cast<unsigned char>(plain[at + 1])} << 16) |
+                                   (std::size_t{static_cast<unsigned char>(plain[at + 2])} << 8) |
+                                   static_cast<unsigned char>(plain[at + 3]);
+        const std::string type = plain.substr(at + 4, 4);
+        const std::string data = plain.substr(at + 8, length);
+        const std::string keyword("XML:com.adobe.xmp\0", 18);
+        if (type == "iTXt" && data.compare(0, keyword.size(), keyword) == 0) {
+            png += test::PngXmpChunk(data.substr(keyword.size() + 4), true);
+        } else {
+            png += plain.substr(at, 12 + length);
+        }
+        at += 12 + length;
+    }
+    ASSERT_NE(plain.size(), png.size());
+    const std::string compressedPath = m_dir.Write("compressed.png", png);
+    const XMPPacketLocation location = ExpectSameMarkers(compressedPath, XMPMediaKind::PNG, 40);
+    EXPECT_FALSE(location.contiguous);
+    EXPECT_NE(std::string::npos, location.description.find("compressed")) << location.description;
 }
 
 } // namespace

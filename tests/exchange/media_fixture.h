@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <zlib.h>
 
 namespace orvtemporalxmp::test {
 
@@ -74,8 +75,33 @@ inline std::string U32BE(std::uint32_t value) {
     return U16BE(value >> 16) + U16BE(value & 0xFFFF);
 }
 inline std::string U32LE(std::uint32_t value) {
-    return {static_cast<char>(value), static_cast<char>(value >> 8),
-            static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 24)};
+}
+
+// A PNG chunk with its length and CRC.
+inline std::string PngChunk(const std::string& type, const std::string& data) {
+    const std::string typed = type + data;
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.data()),
+                            static_cast<uInt>(typed.size()));
+    return U32BE(static_cast<std::uint32_t>(data.size())) + typed +
+           U32BE(static_cast<std::uint32_t>(crc));
+}
+
+inline std::string ZlibCompressed(const std::string& text) {
+    uLongf length = compressBound(text.size());
+    std::string out(length, '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &length,
+             reinterpret_cast<const Bytef*>(text.data()), text.size());
+    out.resize(length);
+    return out;
+}
+
+// The XMP iTXt chunk holding `text`, compressed or not.
+inline std::string PngXmpChunk(const std::string& text, bool compressed = false) {
+    return PngChunk("iTXt", std::string("XML:com.adobe.xmp\0", 18) + (compressed ? '\1' : '\0') +
+                                std::string("\0\0\0", 3) +
+                                (compressed ? ZlibCompressed(text) : text));
 }
 
 } // namespace orvtemporalxmp::test

@@ -29,15 +29,15 @@ std::string MainSegment(const std::string& packet) {
     return Segment(0xE1, std::string("http://ns.adobe.com/xap/1.0/\0", 29) + packet);
 }
 
-std::string ExtendedSegment(const std::string& guid, std::uint32_t fullLength,
-                            std::uint32_t offset, const std::string& part) {
+std::string ExtendedSegment(const std::string& guid, std::uint32_t fullLength, std::uint32_t offset,
+                            const std::string& part) {
     return Segment(0xE1, std::string("http://ns.adobe.com/xmp/extension/\0", 35) + guid +
                              test::U32BE(fullLength) + test::U32BE(offset) + part);
 }
 
 const std::string kStart = "\xFF\xD8" + Segment(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14));
-const std::string kImage = Segment(0xDB, std::string(65, '\1')) + "\xFF\xDA" +
-                           test::U16BE(8) + std::string(6, '\0') + "entropy\xFF\x00data\xFF\xD9";
+const std::string kImage = Segment(0xDB, std::string(65, '\1')) + "\xFF\xDA" + test::U16BE(8) +
+                           std::string(6, '\0') + "entropy\xFF\x00data\xFF\xD9";
 
 std::string Jpeg(const std::vector<std::string>& segments) {
     std::string bytes = kStart;
@@ -49,8 +49,8 @@ std::string Jpeg(const std::vector<std::string>& segments) {
 
 // A main packet that names an extension, and the extension, which holds dc:title.
 const std::string kMainPacket = test::WrappedPacket(test::MetaElement(
-    "image/jpeg", " xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmpNote:HasExtendedXMP='" +
-                      kGuid + "'"));
+    "image/jpeg",
+    " xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmpNote:HasExtendedXMP='" + kGuid + "'"));
 const std::string kExtension =
     "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
     "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
@@ -87,8 +87,9 @@ TEST(MediaJpeg, MergesExtendedPartsInTheOrderOfTheirOffsets) {
         std::vector<std::string> segments;
     };
     const Case cases[] = {
-        {"parts in order", {MainSegment(kMainPacket), Part(0, third), Part(third, 2 * third),
-                            Part(2 * third, kExtension.size())}},
+        {"parts in order",
+         {MainSegment(kMainPacket), Part(0, third), Part(third, 2 * third),
+          Part(2 * third, kExtension.size())}},
         {"parts reversed, before the main segment",
          {Part(2 * third, kExtension.size()), Part(third, 2 * third), Part(0, third),
           MainSegment(kMainPacket)}},
@@ -102,7 +103,8 @@ TEST(MediaJpeg, MergesExtendedPartsInTheOrderOfTheirOffsets) {
         ASSERT_TRUE(Find(Jpeg(c.segments), &location, &reason)) << reason;
         EXPECT_FALSE(location.contiguous);
         EXPECT_FALSE(location.writable);
-        EXPECT_NE(std::string::npos, location.description.find("merged with")) << location.description;
+        EXPECT_NE(std::string::npos, location.description.find("merged with"))
+            << location.description;
 
         SXMPMeta meta;
         meta.ParseFromBuffer(location.packet.data(), location.packet.size());
@@ -126,26 +128,34 @@ TEST(MediaJpeg, RefusesBrokenExtendedXmp) {
         std::string error;
     };
     const Case cases[] = {
-        {"no part at all", {main},
+        {"no part at all",
+         {main},
          "108: JPEG main XMP names the extended XMP " + kGuid +
              ", but the file holds no extended part"},
-        {"parts of another GUID only", {main, Part(0, kExtension.size(), kOtherGuid)},
+        {"parts of another GUID only",
+         {main, Part(0, kExtension.size(), kOtherGuid)},
          "108: JPEG main XMP names the extended XMP " + kGuid + ", but its extended parts name " +
              kOtherGuid},
-        {"first part missing", {main, Part(half, kExtension.size())},
+        {"first part missing",
+         {main, Part(half, kExtension.size())},
          what + ": bytes 0 to " + std::to_string(half) + " of " + full + " are missing"},
-        {"last part missing", {main, Part(0, half)},
+        {"last part missing",
+         {main, Part(0, half)},
          what + ": the parts hold " + std::to_string(half) + " of " + full +
              " bytes (a part is missing)"},
-        {"overlapping parts", {main, Part(0, half + 1), Part(half, kExtension.size())},
+        {"overlapping parts",
+         {main, Part(0, half + 1), Part(half, kExtension.size())},
          what + ": the part at byte " +
-             std::to_string(kStart.size() + main.size() + Part(0, half + 1).size()) + " at offset " + std::to_string(half) + " overlaps the part before it"},
+             std::to_string(kStart.size() + main.size() + Part(0, half + 1).size()) +
+             " at offset " + std::to_string(half) + " overlaps the part before it"},
         {"parts disagree on the full length",
          {main, Part(0, half), Part(half, kExtension.size(), kGuid, kExtension.size() + 1)},
          what + ": the part at byte " +
-             std::to_string(kStart.size() + main.size() + Part(0, half).size()) + " gives the length " + std::to_string(kExtension.size() + 1) + ", another part " +
+             std::to_string(kStart.size() + main.size() + Part(0, half).size()) +
+             " gives the length " + std::to_string(kExtension.size() + 1) + ", another part " +
              full},
-        {"a part past the full length", {main, Part(0, kExtension.size(), kGuid, half)},
+        {"a part past the full length",
+         {main, Part(0, kExtension.size(), kGuid, half)},
          what + ": the part at byte " + std::to_string(kStart.size() + main.size()) +
              " runs past the full length " + std::to_string(half)},
         {"a part too short for its header",
