@@ -21,7 +21,8 @@ using test::PngChunk;
 using test::PngXmpChunk;
 
 const std::string kHeader = PngChunk("IHDR", std::string("\0\0\0\1\0\0\0\1\x08\0\0\0\0", 13));
-const std::string kImage = PngChunk("IDAT", test::ZlibCompressed(std::string("\0\0", 2))) + PngChunk("IEND", "");
+const std::string kImage =
+    PngChunk("IDAT", test::ZlibCompressed(std::string("\0\0", 2))) + PngChunk("IEND", "");
 
 std::string Png(const std::vector<std::string>& chunks) {
     std::string bytes = kSignature + kHeader;
@@ -80,7 +81,8 @@ TEST(MediaPng, RefusesBrokenChunks) {
         {"a truncated zlib stream",
          Png({PngChunk("iTXt", std::string("XML:com.adobe.xmp\0\1\0\0\0", 22) + cut)}),
          "108: PNG chunk 'iTXt' at byte 33 holds a broken or truncated zlib stream"},
-        {"a text field without its end", Png({PngChunk("iTXt", std::string("XML:com.adobe.xmp\0\0\0en", 22))}),
+        {"a text field without its end",
+         Png({PngChunk("iTXt", std::string("XML:com.adobe.xmp\0\0\0en", 22))}),
          "108: PNG chunk 'iTXt' at byte 33 has a text field without its end"},
     };
     for (const Case& c : cases) {
