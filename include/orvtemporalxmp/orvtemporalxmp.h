@@ -13,6 +13,7 @@
 #include <orvtemporalxmp/temporal_metadata_info.h>
 #include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/track.h>
+#include <orvtemporalxmp/version.h>
 #include <orvtemporalxmp/xmp_doc_ops.h>
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>

@@ -6,6 +6,12 @@
 
 int main() {
     using namespace orvtemporalxmp;
+    // The installed headers and the installed library come from the same build.
+    if (std::string(GetVersionInfo().text) != ORVTEMPORALXMP_VERSION_STRING) {
+        std::fprintf(stderr, "library %s, headers %s\n", GetVersionInfo().text,
+                     ORVTEMPORALXMP_VERSION_STRING);
+        return 1;
+    }
     try {
         SXMPMeta::Initialize();
         SXMPMeta meta;

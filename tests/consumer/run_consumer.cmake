@@ -1,6 +1,7 @@
 # Builds and runs the host program against the library three ways: through find_package on an
 # install, through pkg-config on the same install, and through add_subdirectory of the sources.
-# Run with: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DPROJECT_SOURCE=... -P
+# Run with: cmake -DMODE=... -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DPROJECT_SOURCE=...
+#   -DEXPECTED_VERSION=... -P
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT result EQUAL 0)
@@ -14,7 +15,8 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 if(MODE STREQUAL "find_package")
     run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/find_package -B ${WORK_DIR}/fp
-        -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)
+        -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release
+        -DEXPECTED_VERSION=${EXPECTED_VERSION})
     run(${CMAKE_COMMAND} --build ${WORK_DIR}/fp)
     run(${WORK_DIR}/fp/host)
 elseif(MODE STREQUAL "pkg-config")
@@ -26,6 +28,11 @@ elseif(MODE STREQUAL "pkg-config")
         OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "pkg-config cannot find orvtemporalxmp in ${pc_dir}")
+    endif()
+    execute_process(COMMAND ${PKG_CONFIG} --modversion orvtemporalxmp
+        OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT version STREQUAL EXPECTED_VERSION)
+        message(FATAL_ERROR "pkg-config reports version '${version}', built ${EXPECTED_VERSION}")
     endif()
     separate_arguments(flags UNIX_COMMAND "${flags}")
     run(c++ -std=c++17 ${SOURCE_DIR}/host_main.cpp ${flags} -o ${WORK_DIR}/host_pc)
