@@ -1,0 +1,132 @@
+// Collections with provenance built by hand, for the writers' tests, and the external readers
+// that check what the writers produce.
+#ifndef ORVTEMPORALXMP_TESTS_EXCHANGE_EXPORT_FIXTURE_H
+#define ORVTEMPORALXMP_TESTS_EXCHANGE_EXPORT_FIXTURE_H
+
+#include "model/report_back.h"
+#include "support/external_tool.h"
+
+#include <orvtemporalxmp/export_formats.h>
+#include <orvtemporalxmp/provenance.h>
+#include <orvtemporalxmp/temporal_types.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvtemporalxmp::test {
+
+constexpr std::int64_t kMillisecond = kTicksPerSecond / 1000;
+
+constexpr std::int64_t Ms(std::int64_t milliseconds) { return milliseconds * kMillisecond; }
+
+// A marker report whose clipped span is [start, start + duration) (duration may be negative or
+// TIME_UNSPECIFIED); its effective type is `type`.
+struct MarkerSpec {
+    MarkerSpec(std::string name, std::int64_t start, std::int64_t duration, std::string type = "",
+               std::string speaker = "", std::string comment = "",
+               std::vector<XMPIngredientStep> path = {})
+        : name(std::move(name)), start(start), duration(duration), type(std::move(type)),
+          speaker(std::move(speaker)), comment(std::move(comment)), path(std::move(path)) {}
+
+    std::string name;
+    std::int64_t start = 0;
+    std::int64_t duration = 0;
+    std::string type;
+    std::string speaker;
+    std::string comment;
+    std::vector<XMPIngredientStep> path;
+    std::int64_t rateNumerator = 0;
+    std::int64_t rateDenominator = 0;
+};
+
+inline XMPProvenanceRecord Marker(const MarkerSpec& spec) {
+    XMPProvenanceRecord record{detail::TemporalMetadataInfoAccess::MakeMarkerReport(
+        spec.name.c_str(), spec.comment.c_str(), "iid:doc", "Track", spec.type.c_str(), spec.start,
+        spec.rateNumerator, spec.rateDenominator, spec.duration, spec.rateNumerator,
+        spec.rateDenominator, spec.start, spec.duration, "linear", "", "", "", "", {},
+        spec.speaker.c_str(), ""),
+                               "", "", {}, "", "", ""};
+    record.sourceInstanceID = spec.path.empty() ? "iid:top" : spec.path.back().instanceID;
+    record.sourceFilePath = spec.path.empty() ? "" : spec.path.back().filePath;
+    record.nestingPath = spec.path;
+    record.trackName = "Track";
+    record.trackType = spec.type;
+    record.effectiveType = spec.type;
+    record.originalStart = spec.start;
+    record.originalDuration = spec.duration;
+    record.mappedStart = record.clippedStart = spec.start;
+    record.mappedDuration = record.clippedDuration = spec.duration;
+    record.reversed = spec.duration < 0 && spec.duration != TIME_UNSPECIFIED;
+    return record;
+}
+
+// The report of a document met by the collector.
+inline XMPProvenanceRecord Document(std::int64_t start, std::int64_t duration,
+                                    std::vector<XMPIngredientStep> path = {}) {
+    const std::string id = path.empty() ? "iid:top" : path.back().instanceID;
+    XMPProvenanceRecord record{detail::TemporalMetadataInfoAccess::MakeComponentReport(
+        path.empty() ? "Base Document" : "ComponentMetadata", id.c_str(), 0, 1, 1,
+        TIME_UNSPECIFIED, 1, 1, start, duration, "linear", id.c_str()),
+                               "", "", {}, "", "", ""};
+    record.sourceInstanceID = id;
+    record.nestingPath = std::move(path);
+    record.clippedStart = start;
+    record.clippedDuration = duration;
+    return record;
+}
+
+inline XMPExportResult Export(const XMPProvenanceCollection& collection, XMPExportFormat format) {
+    return ExportCollection(collection, format, XMPExportOptions{"sample"});
+}
+
+// Runs `command` (built by the test from fixed tool names and its own temporary paths) and
+// answers its standard output; its standard error goes to *errors.
+inline int RunTool(const TempDir& dir, const std::string& command, std::string* output,
+                   std::string* errors) {
+    const int status =
+        RunCapturingOutput(command + " 2>" + ShellQuoted(dir.Path() + "/stderr.txt"), output);
+    *errors = dir.Read("stderr.txt");
+    return status;
+}
+
+// FFmpeg reads the file without a word on standard error, and finds a packet per cue at the
+// times written.
+inline void ExpectFFmpegReadsCues(const std::string& name, const std::string& text,
+                           const std::vector<std::pair<std::int64_t, std::int64_t>>& cuesMs) {
+    if (!ToolAvailable("ffprobe")) {
+        GTEST_SKIP() << "ffprobe is not installed";
+    }
+    const TempDir dir;
+    const std::string path = dir.Write(name, text);
+    std::string output;
+    std::string errors;
+    ASSERT_EQ(0, RunTool(dir,
+                               "ffmpeg -hide_banner -nostdin -v warning -i " +
+                                   ShellQuoted(path) + " -map 0 -c copy -f null -",
+                               &output, &errors));
+    EXPECT_EQ("", errors);
+    ASSERT_EQ(0, RunTool(dir,
+                               "ffprobe -v warning -show_entries packet=pts_time,duration_time "
+                               "-of json " +
+                                   ShellQuoted(path),
+                               &output, &errors));
+    EXPECT_EQ("", errors);
+    const nlohmann::json packets = nlohmann::json::parse(output).at("packets");
+    ASSERT_EQ(cuesMs.size(), packets.size()) << output;
+    for (std::size_t i = 0; i < cuesMs.size(); ++i) {
+        const double start = std::stod(packets[i].at("pts_time").get<std::string>());
+        const double duration = std::stod(packets[i].at("duration_time").get<std::string>());
+        EXPECT_EQ(cuesMs[i].first, std::llround(start * 1000)) << i;
+        EXPECT_EQ(cuesMs[i].second, std::llround((start + duration) * 1000)) << i;
+    }
+}
+
+} // namespace orvtemporalxmp::test
+
+#endif // ORVTEMPORALXMP_TESTS_EXCHANGE_EXPORT_FIXTURE_H
