@@ -74,9 +74,9 @@ TEST(ExportFFMetadata, FFmpegMuxesTheChaptersIntoAClip) {
                                    test::ShellQuoted(clip),
                                &output, &errors));
     EXPECT_EQ("", errors);
-    ASSERT_EQ(0, test::RunTool(dir, "ffprobe -v warning -show_chapters -of json " +
-                                        test::ShellQuoted(clip),
-                               &output, &errors));
+    ASSERT_EQ(0, test::RunTool(
+                     dir, "ffprobe -v warning -show_chapters -of json " + test::ShellQuoted(clip),
+                     &output, &errors));
     EXPECT_EQ("", errors);
     const nlohmann::json chapters = nlohmann::json::parse(output).at("chapters");
     const struct {

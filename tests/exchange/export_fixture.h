@@ -23,7 +23,9 @@ namespace orvtemporalxmp::test {
 
 constexpr std::int64_t kMillisecond = kTicksPerSecond / 1000;
 
-constexpr std::int64_t Ms(std::int64_t milliseconds) { return milliseconds * kMillisecond; }
+constexpr std::int64_t Ms(std::int64_t milliseconds) {
+    return milliseconds * kMillisecond;
+}
 
 // A marker report whose clipped span is [start, start + duration) (duration may be negative or
 // TIME_UNSPECIFIED); its effective type is `type`.
@@ -47,11 +49,17 @@ struct MarkerSpec {
 
 inline XMPProvenanceRecord Marker(const MarkerSpec& spec) {
     XMPProvenanceRecord record{detail::TemporalMetadataInfoAccess::MakeMarkerReport(
-        spec.name.c_str(), spec.comment.c_str(), "iid:doc", "Track", spec.type.c_str(), spec.start,
-        spec.rateNumerator, spec.rateDenominator, spec.duration, spec.rateNumerator,
-        spec.rateDenominator, spec.start, spec.duration, "linear", "", "", "", "", {},
-        spec.speaker.c_str(), ""),
-                               "", "", {}, "", "", ""};
+                                   spec.name.c_str(), spec.comment.c_str(), "iid:doc", "Track",
+                                   spec.type.c_str(), spec.start, spec.rateNumerator,
+                                   spec.rateDenominator, spec.duration, spec.rateNumerator,
+                                   spec.rateDenominator, spec.start, spec.duration, "linear", "",
+                                   "", "", "", {}, spec.speaker.c_str(), ""),
+                               "",
+                               "",
+                               {},
+                               "",
+                               "",
+                               ""};
     record.sourceInstanceID = spec.path.empty() ? "iid:top" : spec.path.back().instanceID;
     record.sourceFilePath = spec.path.empty() ? "" : spec.path.back().filePath;
     record.nestingPath = spec.path;
@@ -71,9 +79,15 @@ inline XMPProvenanceRecord Document(std::int64_t start, std::int64_t duration,
                                     std::vector<XMPIngredientStep> path = {}) {
     const std::string id = path.empty() ? "iid:top" : path.back().instanceID;
     XMPProvenanceRecord record{detail::TemporalMetadataInfoAccess::MakeComponentReport(
-        path.empty() ? "Base Document" : "ComponentMetadata", id.c_str(), 0, 1, 1,
-        TIME_UNSPECIFIED, 1, 1, start, duration, "linear", id.c_str()),
-                               "", "", {}, "", "", ""};
+                                   path.empty() ? "Base Document" : "ComponentMetadata", id.c_str(),
+                                   0, 1, 1, TIME_UNSPECIFIED, 1, 1, start, duration, "linear",
+                                   id.c_str()),
+                               "",
+                               "",
+                               {},
+                               "",
+                               "",
+                               ""};
     record.sourceInstanceID = id;
     record.nestingPath = std::move(path);
     record.clippedStart = start;
@@ -97,8 +111,9 @@ inline int RunTool(const TempDir& dir, const std::string& command, std::string* 
 
 // FFmpeg reads the file without a word on standard error, and finds a packet per cue at the
 // times written.
-inline void ExpectFFmpegReadsCues(const std::string& name, const std::string& text,
-                           const std::vector<std::pair<std::int64_t, std::int64_t>>& cuesMs) {
+inline void
+ExpectFFmpegReadsCues(const std::string& name, const std::string& text,
+                      const std::vector<std::pair<std::int64_t, std::int64_t>>& cuesMs) {
     if (!ToolAvailable("ffprobe")) {
         GTEST_SKIP() << "ffprobe is not installed";
     }
@@ -107,15 +122,15 @@ inline void ExpectFFmpegReadsCues(const std::string& name, const std::string& te
     std::string output;
     std::string errors;
     ASSERT_EQ(0, RunTool(dir,
-                               "ffmpeg -hide_banner -nostdin -v warning -i " +
-                                   ShellQuoted(path) + " -map 0 -c copy -f null -",
-                               &output, &errors));
+                         "ffmpeg -hide_banner -nostdin -v warning -i " + ShellQuoted(path) +
+                             " -map 0 -c copy -f null -",
+                         &output, &errors));
     EXPECT_EQ("", errors);
     ASSERT_EQ(0, RunTool(dir,
-                               "ffprobe -v warning -show_entries packet=pts_time,duration_time "
-                               "-of json " +
-                                   ShellQuoted(path),
-                               &output, &errors));
+                         "ffprobe -v warning -show_entries packet=pts_time,duration_time "
+                         "-of json " +
+                             ShellQuoted(path),
+                         &output, &errors));
     EXPECT_EQ("", errors);
     const nlohmann::json packets = nlohmann::json::parse(output).at("packets");
     ASSERT_EQ(cuesMs.size(), packets.size()) << output;

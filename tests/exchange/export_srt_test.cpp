@@ -45,7 +45,8 @@ TEST(ExportSrt, FFmpegReadsTheSubtitles) {
         Marker({"two\nlines", Ms(2000), Ms(1), "Cue"}),
         Marker({"three", Ms(4000), -Ms(1000), "Cue"}),
     };
-    test::ExpectFFmpegReadsCues("subtitles.srt", test::Export(collection, XMPExportFormat::Srt).text,
+    test::ExpectFFmpegReadsCues("subtitles.srt",
+                                test::Export(collection, XMPExportFormat::Srt).text,
                                 {{1000, 2500}, {2000, 2001}, {3000, 4000}});
 }
 

@@ -75,13 +75,14 @@ Main part
 }
 
 TEST(ExportWebVTT, FFmpegReadsCaptionsAndChapters) {
-    test::ExpectFFmpegReadsCues("captions.vtt", test::Export(Captions(), XMPExportFormat::WebVTT).text,
-                          {{1000, 2500}, {2000, 3000}, {3000, 3250}, {4000, 5000}});
+    test::ExpectFFmpegReadsCues("captions.vtt",
+                                test::Export(Captions(), XMPExportFormat::WebVTT).text,
+                                {{1000, 2500}, {2000, 3000}, {3000, 3250}, {4000, 5000}});
     const XMPProvenanceCollection chapters = {Marker({"A", 0, 0, "Chapter"}),
                                               Marker({"B", Ms(1500), Ms(500), "Chapter"})};
     test::ExpectFFmpegReadsCues("chapters.vtt",
                                 test::Export(chapters, XMPExportFormat::WebVTTChapters).text,
-                          {{0, 1500}, {1500, 2000}});
+                                {{0, 1500}, {1500, 2000}});
 }
 
 } // namespace
