@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release --parallel "$jobs" --target orvtemporalxmp-tool
-build/release/tools/orvtemporalxmp-tool self-check "$@"
+cmake --build build/release --parallel "$jobs" --target temporal-xmp
+build/release/tools/temporal-xmp self-check "$@"

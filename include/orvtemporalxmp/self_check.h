@@ -5,7 +5,28 @@
 
 #include <orvtemporalxmp/export.h>
 
+#include <cstddef>
+
 namespace orvtemporalxmp {
+
+// Which parts of the self-check to run.
+enum class XMPSelfCheckParts {
+    General,     // every feature, with expectations
+    Performance, // the timings
+    All,         // the general part, then the performance part
+};
+
+// How many stated expectations of a run held (printed "OK") and how many did not
+// ("MISMATCH").
+struct XMPSelfCheckCounts {
+    std::size_t ok = 0;
+    std::size_t mismatch = 0;
+};
+
+// Runs the chosen parts, printing the report as the functions below do, and answers how the
+// expectations came out, so that a host can fail on a mismatch. The report itself is unchanged:
+// the counts are for the caller to print.
+ORVTEMPORALXMP_API XMPSelfCheckCounts RunSelfCheck(XMPSelfCheckParts parts);
 
 // RunGeneralTest, then RunPerformanceTest.
 ORVTEMPORALXMP_API void RunAllTests();

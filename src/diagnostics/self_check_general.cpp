@@ -1,6 +1,7 @@
 // The general self-check: every feature of the library on documents built in memory, with the
 // expected results stated next to what was found.
 #include "diagnostics/dump_format.h"
+#include "diagnostics/self_check_parts.h"
 #include "diagnostics/self_check_report.h"
 #include "diagnostics/self_check_scenario.h"
 #include "document/list_fields.h"
@@ -399,7 +400,7 @@ void RunDocumentScenarios() {
 
 } // namespace
 
-void RunGeneralTest() {
+void detail::RunGeneralPart() {
     detail::PrintRunEntering(kGeneralPrefix);
     StepRounding();
     StepParsePart();

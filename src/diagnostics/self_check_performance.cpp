@@ -1,5 +1,6 @@
 // The performance self-check: times the heavy operations on large documents and wide and deep
 // ingredient trees. It prints timings only and judges none of them.
+#include "diagnostics/self_check_parts.h"
 #include "diagnostics/self_check_report.h"
 #include "diagnostics/self_check_scenario.h"
 #include "diagnostics/stopwatch.h"
@@ -167,15 +168,10 @@ void RunTimedScenarios() {
 
 } // namespace
 
-void RunPerformanceTest() {
+void detail::RunPerformancePart() {
     detail::PrintRunEntering(kPerformancePrefix);
     RunTimedScenarios();
     detail::PrintRunExiting(kPerformancePrefix);
-}
-
-void RunAllTests() {
-    RunGeneralTest();
-    RunPerformanceTest();
 }
 
 } // namespace orvtemporalxmp

@@ -17,6 +17,7 @@ namespace orvtemporalxmp::detail {
 
 namespace {
 constexpr const char* kRunRule = "============================================";
+thread_local ExpectationTally* currentTally = nullptr;
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -80,11 +81,26 @@ void PrintCollectorRepresentation(const SXMPMeta* meta, std::uint8_t flags, std:
     std::fflush(stdout);
 }
 
+ExpectationTally::ExpectationTally() : m_outer(currentTally) {
+    currentTally = this;
+}
+
+ExpectationTally::~ExpectationTally() {
+    currentTally = m_outer;
+}
+
+void ExpectationTally::Record(bool matched) {
+    if (currentTally != nullptr) {
+        ++(matched ? currentTally->m_ok : currentTally->m_mismatch);
+    }
+}
+
 bool PrintExpectationLine(const std::string& lead, const std::string& expected,
                           const std::string& found) {
     const bool matched = expected == found;
     std::printf("%s%s -- found: %s -- %s\n", lead.c_str(), expected.c_str(), found.c_str(),
                 matched ? "OK" : "MISMATCH");
+    ExpectationTally::Record(matched);
     return matched;
 }
 

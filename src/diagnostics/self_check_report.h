@@ -6,6 +6,7 @@
 #include <orvtemporalxmp/temporal_metadata_collector.h>
 #include <orvtemporalxmp/xmp_meta.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -49,6 +50,26 @@ void PrintRdf(const SXMPMeta& meta);
 // line instead, when there is no object to collect from.
 void PrintCollectorRepresentation(const SXMPMeta* meta, std::uint8_t flags, std::int64_t startTime,
                                   std::int64_t duration);
+
+// Counts the verdicts that PrintExpectation and PrintExpectationLine print on this thread while
+// it lives. Tallies nest: the innermost one counts, and the one it hides resumes after it.
+class ExpectationTally {
+public:
+    ExpectationTally();
+    ~ExpectationTally();
+    ExpectationTally(const ExpectationTally&) = delete;
+    ExpectationTally& operator=(const ExpectationTally&) = delete;
+
+    std::size_t ok() const { return m_ok; }
+    std::size_t mismatch() const { return m_mismatch; }
+    // Files one verdict with the tally that counts on this thread, if any.
+    static void Record(bool matched);
+
+private:
+    ExpectationTally* m_outer;
+    std::size_t m_ok = 0;
+    std::size_t m_mismatch = 0;
+};
 
 // "  Expected <what>: <expected> -- found: <found> -- OK" or "-- MISMATCH". The verdict is
 // computed from the two texts alone, so it cannot claim more than was compared. Answers

@@ -27,6 +27,23 @@ TEST(SelfCheckReport, ExpectationSaysMismatchWhenTheFindingsDiffer) {
     EXPECT_TRUE(matched);
 }
 
+TEST(SelfCheckReport, TallyCountsTheVerdictsPrintedWhileItLives) {
+    detail::PrintExpectation("before any tally", "a", "b"); // counted nowhere
+    detail::ExpectationTally outer;
+    CaptureStdout([] {
+        detail::PrintExpectation("x", "a", "a");
+        {
+            detail::ExpectationTally inner;
+            detail::PrintExpectationLine("lead ", "a", "b");
+            EXPECT_EQ(inner.ok(), 0u);
+            EXPECT_EQ(inner.mismatch(), 1u);
+        }
+        detail::PrintExpectation("y", "a", "c");
+    });
+    EXPECT_EQ(outer.ok(), 1u);
+    EXPECT_EQ(outer.mismatch(), 1u);
+}
+
 TEST(SelfCheckReport, NamesSortNaturallyAndKeepDuplicates) {
     struct Case {
         std::vector<std::string> names;

@@ -32,8 +32,10 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {
 }
 
 // One run shared by the tests below: it is the expensive part.
+XMPSelfCheckCounts generalCounts;
 const std::string& GeneralReport() {
-    static const std::string report = CaptureStdout([] { RunGeneralTest(); });
+    static const std::string report =
+        CaptureStdout([] { generalCounts = RunSelfCheck(XMPSelfCheckParts::General); });
     return report;
 }
 
@@ -51,6 +53,9 @@ TEST(SelfCheck, GeneralRunMeetsEveryExpectationItStates) {
     // and 1 ingredient list of the Doc12-Doc16 scenario, 7 + 7 pantries of the P and Q
     // variants, 5 pantries and 4 collections of the masking chain.
     EXPECT_EQ(stated, 12 + 2 + 2 + 7 + 7 + 7 + 5 + 4);
+    // The counts a host gets back are those of the printed verdicts.
+    EXPECT_EQ(generalCounts.ok, static_cast<std::size_t>(stated));
+    EXPECT_EQ(generalCounts.mismatch, 0u);
 }
 
 TEST(SelfCheck, GeneralRunStatesTheExpectedResults) {

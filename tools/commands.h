@@ -1,0 +1,22 @@
+// The subcommands. Each Add... function declares its subcommand with its options on `app` and
+// returns it with the function that runs it once the command line has been parsed.
+#ifndef TEMPORAL_XMP_COMMANDS_H
+#define TEMPORAL_XMP_COMMANDS_H
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <vector>
+
+namespace temporal_xmp {
+
+struct Command {
+    CLI::App* subcommand = nullptr;
+    std::function<int()> run; // answers the exit status
+};
+
+Command AddSelfCheckCommand(CLI::App& app);
+
+} // namespace temporal_xmp
+
+#endif // TEMPORAL_XMP_COMMANDS_H

@@ -1,0 +1,160 @@
+#include "tool_io.h"
+
+#include "tool_errors.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace temporal_xmp {
+
+namespace {
+
+std::string ErrnoText(int error) {
+    return std::strerror(error);
+}
+
+// Reads `fd` to its end; `sizeHint` reserves room up front when the size is known.
+std::string ReadAll(int fd, const std::string& name, std::size_t sizeHint) {
+    std::string content;
+    content.reserve(sizeHint);
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileProblem(name, "cannot be read: " + ErrnoText(errno));
+        }
+        if (got == 0) {
+            return content;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// Closes the descriptor however the reading ends.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    int release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat left {};
+    struct stat right {};
+    return ::stat(a.c_str(), &left) == 0 && ::stat(b.c_str(), &right) == 0 &&
+           left.st_dev == right.st_dev && left.st_ino == right.st_ino;
+}
+
+void WriteAll(int fd, const std::string& text, const std::string& name) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileProblem(name, "cannot be written: " + ErrnoText(errno));
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+} // namespace
+
+std::string DisplayName(const std::string& path) {
+    return path == kStandardStream ? "standard input" : path;
+}
+
+std::string ReadInputFile(const std::string& path) {
+    const std::string name = DisplayName(path);
+    if (path == kStandardStream) {
+        std::string content = ReadAll(STDIN_FILENO, name, 0);
+        if (content.empty()) {
+            throw FileProblem(name, "is empty");
+        }
+        return content;
+    }
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        const int error = errno;
+        throw FileProblem(name, error == ENOENT ? std::string("no such file")
+                                                : "cannot be opened: " + ErrnoText(error));
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        throw FileProblem(name, "cannot be read: " + ErrnoText(errno));
+    }
+    if (S_ISDIR(info.st_mode)) {
+        throw FileProblem(name, "is a directory, not a file");
+    }
+    const std::size_t hint = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+    std::string content = ReadAll(fd.get(), name, hint);
+    if (content.empty()) {
+        throw FileProblem(name, "is empty");
+    }
+    return content;
+}
+
+void WriteOutputFile(const std::string& path, const std::string& text,
+                     const std::vector<std::string>& inputs) {
+    if (path.empty() || path == kStandardStream) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        if (std::fflush(stdout) != 0) {
+            throw FileProblem("standard output", "cannot be written: " + ErrnoText(errno));
+        }
+        return;
+    }
+    for (const std::string& input : inputs) {
+        if (input != kStandardStream && (input == path || SameFile(input, path))) {
+            throw FileProblem(path, "is an input of this command; it is never overwritten");
+        }
+    }
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        throw FileProblem(path, "is a directory, not a file");
+    }
+    std::string temporary = path + ".XXXXXX";
+    Descriptor fd(::mkstemp(temporary.data()));
+    if (fd.get() < 0) {
+        throw FileProblem(path, "cannot be created: " + ErrnoText(errno));
+    }
+    try {
+        // mkstemp makes the file private; give it the mode a new file would have.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd.get(), 0666 & ~mask);
+        WriteAll(fd.get(), text, path);
+        if (::close(fd.release()) != 0) {
+            throw FileProblem(path, "cannot be written: " + ErrnoText(errno));
+        }
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            throw FileProblem(path, "cannot be replaced: " + ErrnoText(errno));
+        }
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+
+} // namespace temporal_xmp
