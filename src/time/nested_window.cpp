@@ -72,10 +72,10 @@ NestedWindow NestedWindowOfPlacement(const Pass& containing, const PassSpans& co
         fromDuration = toDuration;
     }
 
-    const double ratio = (toDuration == TIME_UNSPECIFIED || toDuration == fromDuration ||
-                          fromDuration == 0)
-                             ? 1.0
-                             : static_cast<double>(toDuration) / static_cast<double>(fromDuration);
+    const double ratio =
+        (toDuration == TIME_UNSPECIFIED || toDuration == fromDuration || fromDuration == 0)
+            ? 1.0
+            : static_cast<double>(toDuration) / static_cast<double>(fromDuration);
     const double nestedScale = containing.scale * ratio;
     const std::int64_t nestedStart =
         MapTicks(toStart, containing.sourceStart, containing.destinationStart, containing.scale);
