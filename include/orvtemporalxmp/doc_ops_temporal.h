@@ -244,10 +244,6 @@ private:
     void AddIngredientPantryEntries(SXMPMeta& workingCopy, std::int64_t toStart,
                                     std::int64_t toDuration, std::int64_t fromStart,
                                     std::int64_t fromDuration, bool clipPantry);
-    void GatherNestedPantryEntries(GatherWalk& walk, const SXMPMeta& meta, const char* itemPath,
-                                   std::int64_t destinationStart, std::int64_t sourceStart,
-                                   std::int64_t sourceDuration, double scale,
-                                   std::int64_t windowStart, std::int64_t windowDuration);
 
     void debug_DumpTrackList() const;
     void debug_DumpIngredientList() const;

@@ -16,4 +16,12 @@
 #define ORVTEMPORALXMP_API __attribute__((visibility("default")))
 #endif
 
+// For the private helper types nested in exported classes: a nested class takes the visibility
+// of its enclosing class, and these are internals.
+#if defined(_WIN32)
+#define ORVTEMPORALXMP_HIDDEN
+#else
+#define ORVTEMPORALXMP_HIDDEN __attribute__((visibility("hidden")))
+#endif
+
 #endif // ORVTEMPORALXMP_EXPORT_H

@@ -16,8 +16,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
-#include <string>
 
 namespace orvtemporalxmp {
 
@@ -66,12 +64,7 @@ private:
     XMPTemporalMetadataCollector(std::uint8_t flags, const SXMPMeta& meta, std::int64_t startTime,
                                  std::int64_t duration, detail::CollectorObserver* observer);
 
-    void CollectDocument(Walk& walk, const std::string& pantryPath, std::int64_t destinationStart,
-                         std::int64_t sourceStart, std::int64_t sourceDuration, double scale,
-                         std::int64_t windowStart, std::int64_t windowDuration, std::uint8_t flags);
-
     XMPTemporalMetadataInfoCollection m_infoCollection;
-    std::set<std::string> m_visitedParts;
 };
 
 } // namespace orvtemporalxmp

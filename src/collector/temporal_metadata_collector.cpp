@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <set>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -44,12 +46,20 @@ constexpr std::uint8_t kAllMarkers = kCollect_BaseMarkers | kCollect_IngredientM
 constexpr std::size_t kMaxNestedPasses = 100000;
 constexpr std::size_t kMaxReports = 1000000;
 
-constexpr const char* kTooManyPassesMessage =
-    "XMPTemporalMetadataCollector: the composition places more than 100000 nested documents; "
-    "collect with kCollect_SkipVisitedParts or over a narrower span";
-constexpr const char* kTooManyReportsMessage =
-    "XMPTemporalMetadataCollector: the composition's nested documents give more than 1000000 "
-    "reports; collect over a narrower span";
+[[noreturn]] void ThrowTooManyPasses() {
+    throw XMP_Error(kXMPErr_BadXMP,
+                    "XMPTemporalMetadataCollector: the composition places more than " +
+                        std::to_string(kMaxNestedPasses) +
+                        " nested documents; collect with kCollect_SkipVisitedParts or over a "
+                        "narrower span");
+}
+
+[[noreturn]] void ThrowTooManyReports() {
+    throw XMP_Error(kXMPErr_BadXMP,
+                    "XMPTemporalMetadataCollector: the composition's nested documents give more "
+                    "than " +
+                        std::to_string(kMaxReports) + " reports; collect over a narrower span");
+}
 
 const char* MappingName(bool reversed) {
     return reversed ? kLinearReversedMapping : kLinearMapping;
@@ -73,7 +83,10 @@ AddDocumentReport(XMPTemporalMetadataInfoCollection* collection, const char* nam
 // instance IDs of the documents on it, and an ingredient that leads to one of them closes a
 // cycle. Since each instance ID is on the path at most once and each finds one pantry item,
 // the path is never longer than the pantry plus the top document.
-struct XMPTemporalMetadataCollector::Walk {
+//
+// Run is the driver loop; CollectPass is one pass over one document, which files its reports
+// and markers and leaves its ingredients on `pending` for the loop.
+struct ORVTEMPORALXMP_HIDDEN XMPTemporalMetadataCollector::Walk {
     struct PendingIngredients {
         std::string instanceID;
         bool ownsPathEntry;
@@ -83,13 +96,24 @@ struct XMPTemporalMetadataCollector::Walk {
         // The length of the observer's path while this document's ingredients are gone
         // through: the steps down to it.
         std::size_t pathDepth;
-        detail::PassValues pass;
+        detail::Pass pass;
         detail::PassSpans spans;
         std::uint8_t flags;
     };
 
-    Walk(const SXMPMeta& walkedMeta, detail::CollectorObserver* walkObserver)
-        : meta(walkedMeta), observer(walkObserver) {}
+    Walk(const SXMPMeta& walkedMeta, detail::CollectorObserver* walkObserver,
+         XMPTemporalMetadataInfoCollection& walkCollection)
+        : meta(walkedMeta), observer(walkObserver), collection(walkCollection) {}
+
+    void Run(std::uint8_t flags, std::int64_t startTime, std::int64_t duration);
+    void CollectPass(const std::string& pantryPath, const detail::Pass& pass, std::uint8_t flags);
+    void EnterIngredient(std::size_t pendingIndex, int ingredient);
+    void Observe(XMPTemporalMetadataInfoCollection::const_iterator report,
+                 const detail::CollectorReportContext& context) const {
+        if (observer != nullptr) {
+            observer->OnReport(report, context);
+        }
+    }
 
     // Made on the first ingredient, so a document without any never reads its pantry.
     detail::PantryIndex& Pantry() {
@@ -102,10 +126,12 @@ struct XMPTemporalMetadataCollector::Walk {
     const SXMPMeta& meta;
     // Null for the public constructors; the path is kept only for an observer.
     detail::CollectorObserver* observer;
+    XMPTemporalMetadataInfoCollection& collection;
     std::vector<detail::CollectorStep> path;
     std::optional<detail::PantryIndex> pantry;
     std::unordered_set<std::string> pathInstanceIDs;
     std::vector<PendingIngredients> pending;
+    std::set<std::string> visitedParts;
     // Reused for every track: one bulk read per track.
     std::vector<DMO_MarkerInfo> records;
     std::size_t nestedPasses = 0;
@@ -116,7 +142,7 @@ namespace {
 struct TrackContext {
     const char* ns;
     const std::string* instanceID;
-    const detail::PassValues* pass;
+    const detail::Pass* pass;
     const detail::PassSpans* spans;
     bool normalizeReversed;
     detail::CollectorObserver* observer;
@@ -203,27 +229,88 @@ XMPTemporalMetadataCollector::XMPTemporalMetadataCollector(std::uint8_t flags, c
                                                            std::int64_t startTime,
                                                            std::int64_t duration,
                                                            detail::CollectorObserver* observer) {
-    Walk walk(meta, observer);
-    const detail::PassValues top = detail::TopPass(startTime, duration);
-    CollectDocument(walk, std::string(), top.destinationStart, top.sourceStart, top.sourceDuration,
-                    top.scale, top.windowStart, top.windowDuration, flags);
+    Walk(meta, observer, m_infoCollection).Run(flags, startTime, duration);
 }
 
 XMPTemporalMetadataCollector::~XMPTemporalMetadataCollector() = default;
 
-// One pass over one document: the top document when pantryPath is empty, else the pantry
-// item at that path. Called for the top document, it also runs every nested pass, in walk
-// order; called for a nested one, it files the document's reports and markers and leaves its
-// ingredients on the walk's pending list for the caller's loop.
-void XMPTemporalMetadataCollector::CollectDocument(
-    Walk& walk, const std::string& pantryPath, std::int64_t destinationStart,
-    std::int64_t sourceStart, std::int64_t sourceDuration, double scale, std::int64_t windowStart,
-    std::int64_t windowDuration, std::uint8_t flags) {
-    const bool isTop = pantryPath.empty();
-    const detail::PassValues pass{destinationStart, sourceStart,   sourceDuration, scale,
-                                  windowStart,      windowDuration};
-    const SXMPMeta& meta = walk.meta;
+void XMPTemporalMetadataCollector::Walk::Run(std::uint8_t flags, std::int64_t startTime,
+                                             std::int64_t duration) {
+    CollectPass(std::string(), detail::TopPass(startTime, duration), flags);
+    const std::size_t topDocumentReports = collection.size();
+    // The stack is read by index: a pass pushes onto it, which may move its entries.
+    while (!pending.empty()) {
+        const std::size_t index = pending.size() - 1;
+        if (observer != nullptr) {
+            path.resize(pending[index].pathDepth);
+        }
+        if (pending[index].nextIngredient > pending[index].ingredientCount) {
+            if (pending[index].ownsPathEntry) {
+                pathInstanceIDs.erase(pending[index].instanceID);
+            }
+            pending.pop_back();
+            continue;
+        }
+        EnterIngredient(index, pending[index].nextIngredient++);
+        if (collection.size() - topDocumentReports > kMaxReports) {
+            ThrowTooManyReports();
+        }
+    }
+}
 
+// Goes down through ingredient `ingredient` of the document of pending[pendingIndex], when it
+// finds its document in the pantry and the flags leave something to gather there.
+void XMPTemporalMetadataCollector::Walk::EnterIngredient(std::size_t pendingIndex, int ingredient) {
+    const PendingIngredients& current = pending[pendingIndex];
+    std::string itemPath;
+    SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, current.ingredientsPath.c_str(), ingredient,
+                                 &itemPath);
+    const auto refField = [this, &itemPath](const char* fieldName) {
+        return StructFieldText(meta, kXMP_NS_XMP_MM, itemPath, kXMP_NS_XMP_ResourceRef, fieldName);
+    };
+    std::string ingredientID = refField("instanceID");
+    std::string fromPart = refField("fromPart");
+    std::string toPart = refField("toPart");
+    const PartTimes from = detail::ReadPartTimes(fromPart.c_str());
+    const PartTimes to = detail::ReadPartTimes(toPart.c_str());
+    const bool reversed = refField("partMapping") == kLinearReversedMapping;
+    const bool masked = refField("maskMarkers") == kMaskAllMarkers;
+    std::uint8_t childFlags = current.flags;
+    if ((childFlags & kCollect_IgnoreMaskMarkers) == 0 && masked) {
+        childFlags = static_cast<std::uint8_t>(childFlags & ~kAllMarkers);
+    }
+
+    const int pantryItem = Pantry().FindFirstItem(ingredientID);
+    if (pantryItem == 0) {
+        return;
+    }
+    const detail::NestedWindow nested = detail::NestedWindowOfPlacement(
+        current.pass, current.spans,
+        detail::Placement{from.start, from.duration, to.start, to.duration, reversed});
+    if (!nested.meetsDocument ||
+        (childFlags & (kCollect_ComponentReports | kCollect_IngredientMarkers)) == 0) {
+        return;
+    }
+    if (++nestedPasses > kMaxNestedPasses) {
+        ThrowTooManyPasses();
+    }
+    if (observer != nullptr) {
+        path.push_back(detail::CollectorStep{std::move(ingredientID), refField("filePath"),
+                                             std::move(toPart), std::move(fromPart), reversed,
+                                             masked, nested.pass.destinationStart,
+                                             detail::ComputePassSpans(nested.pass).mappedDuration});
+    }
+    std::string childPath;
+    SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, kPantryArray, pantryItem, &childPath);
+    // Pushes onto `pending`, which leaves `current` dangling; it is not used again.
+    CollectPass(childPath, nested.pass, childFlags);
+}
+
+// One pass over one document: the top document when pantryPath is empty, else the pantry
+// item at that path.
+void XMPTemporalMetadataCollector::Walk::CollectPass(const std::string& pantryPath,
+                                                     const detail::Pass& pass, std::uint8_t flags) {
+    const bool isTop = pantryPath.empty();
     std::string instanceID;
     if (isTop) {
         meta.GetProperty(kXMP_NS_XMP_MM, kInstanceIDProperty, &instanceID, nullptr);
@@ -236,33 +323,28 @@ void XMPTemporalMetadataCollector::CollectDocument(
 
     if ((flags & kCollect_SkipVisitedParts) != 0) {
         std::string visitKey;
-        XMPDocOpsTemporal::CreatePartString(&visitKey, sourceStart, 0, 0, spans.mappedDuration, 0,
-                                            0, TIME_UNSPECIFIED, instanceID.c_str());
-        if (!m_visitedParts.insert(std::move(visitKey)).second) {
+        XMPDocOpsTemporal::CreatePartString(&visitKey, pass.sourceStart, 0, 0, spans.mappedDuration,
+                                            0, 0, TIME_UNSPECIFIED, instanceID.c_str());
+        if (!visitedParts.insert(std::move(visitKey)).second) {
             return;
         }
     }
 
     const bool normalizeReversed = (flags & kCollect_NormalizeReversed) != 0;
-    const bool documentReport =
-        (flags & (isTop ? kCollect_BaseDocumentReport : kCollect_ComponentReports)) != 0;
-    if (documentReport) {
+    if ((flags & (isTop ? kCollect_BaseDocumentReport : kCollect_ComponentReports)) != 0) {
         const auto report =
-            isTop ? AddDocumentReport(&m_infoCollection, kBaseDocumentReportName, instanceID,
+            isTop ? AddDocumentReport(&collection, kBaseDocumentReportName, instanceID,
                                       detail::BaseDocumentReportSpan(pass, spans))
-                  : AddDocumentReport(&m_infoCollection, kComponentReportName, instanceID,
+                  : AddDocumentReport(&collection, kComponentReportName, instanceID,
                                       detail::ComponentReportSpan(pass, spans, normalizeReversed));
-        if (walk.observer != nullptr) {
-            walk.observer->OnReport(
-                report, detail::CollectorReportContext{walk.path, nullptr, nullptr, sourceStart,
-                                                       sourceDuration, destinationStart,
+        Observe(report, detail::CollectorReportContext{path, nullptr, nullptr, pass.sourceStart,
+                                                       pass.sourceDuration, pass.destinationStart,
                                                        spans.mappedDuration});
-        }
     }
 
     // A document already on the walk path closes a cycle: its report above shows where the
     // nesting turns back, and it is not entered again, so the walk ends whatever the flags.
-    if (!isTop && walk.pathInstanceIDs.count(instanceID) != 0) {
+    if (!isTop && pathInstanceIDs.count(instanceID) != 0) {
         return;
     }
 
@@ -272,14 +354,14 @@ void XMPTemporalMetadataCollector::CollectDocument(
                                    &pass,
                                    &spans,
                                    normalizeReversed,
-                                   walk.observer,
-                                   &walk.path};
+                                   observer,
+                                   &path};
         std::string tracksPath = "Tracks";
         if (!isTop) {
             SXMPUtils::MakeStructFieldPath(kXMP_NS_XMP_MM, pantryPath.c_str(), kXMP_NS_DM, "Tracks",
                                            &tracksPath);
         }
-        CollectTracks(meta, tracksPath, context, &walk.records, &m_infoCollection);
+        CollectTracks(meta, tracksPath, context, &records, &collection);
     }
 
     std::string ingredientsPath = kIngredientsArray;
@@ -292,78 +374,10 @@ void XMPTemporalMetadataCollector::CollectDocument(
         // The top document goes on the path by its ID only when it has one: an ingredient
         // without an ID names the first pantry item without one, which is another document.
         const bool ownsPathEntry =
-            (!isTop || !instanceID.empty()) && walk.pathInstanceIDs.insert(instanceID).second;
-        walk.pending.push_back(Walk::PendingIngredients{std::move(instanceID), ownsPathEntry,
-                                                        std::move(ingredientsPath), ingredientCount,
-                                                        1, walk.path.size(), pass, spans, flags});
-    }
-    if (!isTop) {
-        return;
-    }
-
-    const std::size_t topDocumentReports = m_infoCollection.size();
-    std::string itemPath;
-    std::string childPath;
-    while (!walk.pending.empty()) {
-        Walk::PendingIngredients& current = walk.pending.back();
-        if (walk.observer != nullptr) {
-            walk.path.resize(current.pathDepth);
-        }
-        if (current.nextIngredient > current.ingredientCount) {
-            if (current.ownsPathEntry) {
-                walk.pathInstanceIDs.erase(current.instanceID);
-            }
-            walk.pending.pop_back();
-            continue;
-        }
-        SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, current.ingredientsPath.c_str(),
-                                     current.nextIngredient++, &itemPath);
-
-        std::uint8_t childFlags = current.flags;
-        const auto refField = [&meta, &itemPath](const char* fieldName) {
-            return StructFieldText(meta, kXMP_NS_XMP_MM, itemPath, kXMP_NS_XMP_ResourceRef,
-                                   fieldName);
-        };
-        std::string ingredientID = refField("instanceID");
-        std::string fromPart = refField("fromPart");
-        std::string toPart = refField("toPart");
-        const PartTimes from = detail::ReadPartTimes(fromPart.c_str());
-        const PartTimes to = detail::ReadPartTimes(toPart.c_str());
-        const bool reversedMapping = refField("partMapping") == kLinearReversedMapping;
-        const bool masked = refField("maskMarkers") == kMaskAllMarkers;
-        if ((childFlags & kCollect_IgnoreMaskMarkers) == 0 && masked) {
-            childFlags = static_cast<std::uint8_t>(childFlags & ~kAllMarkers);
-        }
-
-        const int pantryItem = walk.Pantry().FindFirstItem(ingredientID);
-        if (pantryItem == 0) {
-            continue;
-        }
-        const detail::NestedPass nested = detail::DeriveNestedPass(
-            current.pass, current.spans,
-            detail::IngredientPlacement{from.start, from.duration, to.start, to.duration,
-                                        reversedMapping});
-        if (!nested.visit ||
-            (childFlags & (kCollect_ComponentReports | kCollect_IngredientMarkers)) == 0) {
-            continue;
-        }
-        if (++walk.nestedPasses > kMaxNestedPasses) {
-            throw XMP_Error(kXMPErr_BadXMP, kTooManyPassesMessage);
-        }
-        SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, kPantryArray, pantryItem, &childPath);
-        if (walk.observer != nullptr) {
-            walk.path.push_back(detail::CollectorStep{
-                std::move(ingredientID), refField("filePath"), std::move(toPart),
-                std::move(fromPart), reversedMapping, masked, nested.pass.destinationStart,
-                detail::ComputePassSpans(nested.pass).mappedDuration});
-        }
-        // May add to walk.pending, which leaves `current` dangling; it is not used again.
-        CollectDocument(walk, childPath, nested.pass.destinationStart, nested.pass.sourceStart,
-                        nested.pass.sourceDuration, nested.pass.scale, nested.pass.windowStart,
-                        nested.pass.windowDuration, childFlags);
-        if (m_infoCollection.size() - topDocumentReports > kMaxReports) {
-            throw XMP_Error(kXMPErr_BadXMP, kTooManyReportsMessage);
-        }
+            (!isTop || !instanceID.empty()) && pathInstanceIDs.insert(instanceID).second;
+        pending.push_back(PendingIngredients{std::move(instanceID), ownsPathEntry,
+                                             std::move(ingredientsPath), ingredientCount, 1,
+                                             path.size(), pass, spans, flags});
     }
 }
 

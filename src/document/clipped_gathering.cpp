@@ -2,17 +2,12 @@
 // documents nested in it, either all of them or, clipped, only those the placement shows.
 //
 // The clipped walk follows the ingredient's nested ingredients level by level. Each level
-// carries where the containing document's used stretch lands on the new document's timeline
-// and the window of that timeline still in use:
-//
-//   containing time   sourceStart ------------> sourceStart + sourceDuration
-//                          |   x scale                     |
-//   new timeline      destinationStart -------> documentEnd    (the document span)
-//                     windowStart ------------> windowStart + windowDuration (the window)
-//
-// A nested clip is kept when its mapped span overlaps both; the walk then goes one level down
-// with the window narrowed to the part of the clip in use. Every deeper level is found in the
-// ingredient's flat xmpMM:Pantry by instance ID.
+// carries a pass (time/nested_window.h): where the containing document's used stretch lands
+// on the new document's timeline and the window of that timeline still in use, which starts
+// as the placement of the added ingredient. A nested clip is kept when the collector could
+// show its markers, by the same rule that takes the collector one level down; the walk then
+// goes on with the window narrowed to the part of the clip in use. Every deeper level is found
+// in the ingredient's flat xmpMM:Pantry by instance ID.
 //
 // The walk runs on an explicit stack in the order a recursive walk would take (each clip, then
 // its nested clips in item order), so a deep composition cannot exhaust the call stack. A
@@ -20,6 +15,7 @@
 // that is already on its current path, and refuses compositions nested deeper than
 // kMaxGatherDepth levels.
 #include "document/list_fields.h"
+#include "time/nested_window.h"
 #include "time/tick_arithmetic.h"
 #include "time/tick_mapping.h"
 
@@ -50,32 +46,15 @@ using detail::PartTimes;
 // keeps its own stack, so the bound is about work on hostile input, not about stack space.
 constexpr std::size_t kMaxGatherDepth = 10000;
 
-constexpr const char* kTooDeepMessage =
-    "XMPDocOpsTemporal::AddIngredientXMPTemporal: the ingredient's documents nest more than "
-    "10000 levels deep; add it without clipping the pantry";
+[[noreturn]] void ThrowTooDeep() {
+    throw XMP_Error(kXMPErr_BadXMP,
+                    "XMPDocOpsTemporal::AddIngredientXMPTemporal: the ingredient's documents nest "
+                    "more than " +
+                        std::to_string(kMaxGatherDepth) +
+                        " levels deep; add it without clipping the pantry");
+}
 
 constexpr std::int64_t kOpen = TIME_UNSPECIFIED;
-
-// The ratio of a placement's length to the length it shows of its source. A source stretch of
-// length 0 is a single instant held over the placement: there is no rate to scale by, and
-// dividing would give an infinite or undefined scale. It maps at scale 1.0 instead, so the
-// instant lands exactly on the placement's start and the nested clips around it are kept.
-double PlacementRatio(std::int64_t placedDuration, std::int64_t sourceDuration) {
-    if (sourceDuration == 0) {
-        return 1.0;
-    }
-    return static_cast<double>(placedDuration) / static_cast<double>(sourceDuration);
-}
-
-// The end of `duration` ticks from `start` on the mapped timeline; open when the duration is
-// open or the end would pass TIME_UNSPECIFIED.
-std::int64_t MappedEnd(std::int64_t start, std::int64_t duration, std::int64_t destination,
-                       double scale) {
-    if (start == kOpen || duration == kOpen || (duration > 0 && start >= kOpen - duration)) {
-        return kOpen;
-    }
-    return detail::MapTicks(detail::WrapAdd(start, duration), start, destination, scale);
-}
 
 // A field of the stRef struct at `itemPath`.
 std::string ReadRefField(const SXMPMeta& meta, const std::string& itemPath, const char* field) {
@@ -91,16 +70,11 @@ constexpr const char* kNestedPantryStep = "/xmpMM:Pantry";
 // State of one pantry step: the items still to look at, the documents on the current path,
 // a lookup of the ingredient's pantry by ID, and what the step filed, so that a failure can
 // take it all back.
-struct XMPDocOpsTemporal::GatherWalk {
+struct ORVTEMPORALXMP_HIDDEN XMPDocOpsTemporal::GatherWalk {
     struct PendingItem {
         std::string itemPath;
         std::size_t depth; // 1 for the ingredient's own ingredients
-        std::int64_t destinationStart;
-        std::int64_t sourceStart;
-        std::int64_t sourceDuration;
-        double scale;
-        std::int64_t windowStart;
-        std::int64_t windowDuration;
+        detail::Pass pass; // of the document whose ingredient the item is
     };
 
     GatherWalk(XMPDocOpsTemporal& doc, const SXMPMeta& workingCopy)
@@ -211,6 +185,15 @@ struct XMPDocOpsTemporal::GatherWalk {
         return true;
     }
 
+    void GatherClipped(const SXMPMeta& workingCopy, const detail::Placement& placement);
+    void GatherItem(const SXMPMeta& meta, const PendingItem& item);
+    void PushIngredients(const std::string& ingredientsPath, int count, std::size_t depth,
+                         const detail::Pass& pass) {
+        for (int j = count; j >= 1; --j) {
+            pending.push_back(PendingItem{ArrayItemPath(ingredientsPath, j), depth, pass});
+        }
+    }
+
     void Undo() {
         for (const std::string& key : filedKeys) {
             document.m_pantryList.erase(key);
@@ -234,31 +217,8 @@ void XMPDocOpsTemporal::AddIngredientPantryEntries(SXMPMeta& workingCopy, std::i
         if (clipPantry) {
             // Both durations are not negative here: the only form that clips turns negative
             // durations round before it builds the part strings.
-            const std::int64_t sourceDuration = fromDuration == kOpen ? toDuration : fromDuration;
-            const double scale = (toDuration == kOpen || fromDuration == kOpen)
-                                     ? 1.0
-                                     : PlacementRatio(toDuration, fromDuration);
-            const std::int64_t windowDuration = toDuration == kOpen ? fromDuration : toDuration;
-
-            std::string ownID;
-            workingCopy.GetProperty(kXMP_NS_XMP_MM, kInstanceIDProperty, &ownID, nullptr);
-            walk.PushPath(ownID);
-
-            const int itemCount = workingCopy.CountArrayItems(kXMP_NS_XMP_MM, kIngredientsArray);
-            for (int j = itemCount; j >= 1; --j) {
-                walk.pending.push_back(GatherWalk::PendingItem{
-                    ArrayItemPath(kIngredientsArray, j), 1, toStart, fromStart, sourceDuration,
-                    scale, toStart, windowDuration});
-            }
-            while (!walk.pending.empty()) {
-                GatherWalk::PendingItem item = std::move(walk.pending.back());
-                walk.pending.pop_back();
-                walk.EnterDepth(item.depth);
-                GatherNestedPantryEntries(walk, workingCopy, item.itemPath.c_str(),
-                                          item.destinationStart, item.sourceStart,
-                                          item.sourceDuration, item.scale, item.windowStart,
-                                          item.windowDuration);
-            }
+            walk.GatherClipped(workingCopy, detail::Placement{fromStart, fromDuration, toStart,
+                                                              toDuration, false});
         } else {
             const int itemCount = workingCopy.CountArrayItems(kXMP_NS_XMP_MM, kPantryArray);
             std::string id;
@@ -282,92 +242,76 @@ void XMPDocOpsTemporal::AddIngredientPantryEntries(SXMPMeta& workingCopy, std::i
     }
 }
 
-// One nested clip: the ingredient item at `itemPath` of `meta`, seen from a document whose
-// time `sourceStart` lands on `destinationStart` at `scale`, within the window. Its own
-// ingredients are queued on the walk rather than walked here.
-void XMPDocOpsTemporal::GatherNestedPantryEntries(
-    GatherWalk& walk, const SXMPMeta& meta, const char* itemPath, std::int64_t destinationStart,
-    std::int64_t sourceStart, std::int64_t sourceDuration, double scale, std::int64_t windowStart,
-    std::int64_t windowDuration) {
-    const std::int64_t documentEnd =
-        MappedEnd(sourceStart, sourceDuration, destinationStart, scale);
-    const detail::TickSpan document = detail::SpanOf(destinationStart, documentEnd);
-    // An open window runs to TIME_UNSPECIFIED without the one extra tick of a span, so a
-    // window that starts there is empty.
-    const detail::TickSpan window =
-        (windowStart != kOpen && windowDuration != kOpen)
-            ? detail::SpanOf(windowStart, detail::WrapAdd(windowStart, windowDuration))
-            : detail::TickSpan{windowStart, kOpen};
+// The driver loop of the clipped walk. The added ingredient is seen through its own
+// placement, as the collector of a document holding it would see it when asked for just the
+// placed span.
+void XMPDocOpsTemporal::GatherWalk::GatherClipped(const SXMPMeta& workingCopy,
+                                                  const detail::Placement& placement) {
+    const std::int64_t windowDuration =
+        placement.toDuration == kOpen ? placement.fromDuration : placement.toDuration;
+    const detail::Pass request = detail::TopPass(placement.toStart, windowDuration);
+    const detail::Pass own =
+        detail::NestedWindowOfPlacement(request, detail::ComputePassSpans(request), placement).pass;
 
-    const std::string path = itemPath;
+    std::string ownID;
+    workingCopy.GetProperty(kXMP_NS_XMP_MM, kInstanceIDProperty, &ownID, nullptr);
+    PushPath(ownID);
+    PushIngredients(kIngredientsArray,
+                    workingCopy.CountArrayItems(kXMP_NS_XMP_MM, kIngredientsArray), 1, own);
+    while (!pending.empty()) {
+        const PendingItem item = std::move(pending.back());
+        pending.pop_back();
+        EnterDepth(item.depth);
+        GatherItem(workingCopy, item);
+    }
+}
+
+// One nested clip: the ingredient item of `meta` at item.itemPath, seen through the pass of
+// the document that holds it. Its own ingredients are queued on the walk rather than walked
+// here.
+void XMPDocOpsTemporal::GatherWalk::GatherItem(const SXMPMeta& meta, const PendingItem& item) {
+    const std::string& path = item.itemPath;
     const std::string instanceID = ReadRefField(meta, path, "instanceID");
     const PartTimes fromPart = detail::ReadPartTimes(ReadRefField(meta, path, "fromPart").c_str());
     const PartTimes toPart = detail::ReadPartTimes(ReadRefField(meta, path, "toPart").c_str());
-    std::int64_t fromStart = fromPart.start;
-    std::int64_t fromDuration = fromPart.duration;
-    std::int64_t toStart = toPart.start;
-    std::int64_t toDuration = toPart.duration;
-
-    // A reversed clip is read from the end of its used stretch, so that end lands on the start
-    // of its placement.
-    if (ReadRefField(meta, path, "partMapping") == detail::kLinearReversedMapping) {
-        if (fromDuration != kOpen) {
-            fromStart = detail::WrapAdd(fromStart, fromDuration);
-            fromDuration = detail::WrapNeg(fromDuration);
-        } else if (toDuration != kOpen) {
-            toStart = detail::WrapAdd(toStart, toDuration);
-            toDuration = detail::WrapNeg(toDuration);
-        }
-    }
-    if (toDuration == kOpen) {
-        toDuration = fromDuration;
-    }
-    if (fromDuration == kOpen) {
-        fromDuration = toDuration;
-    }
-
-    const double ratio = (toDuration == kOpen || toDuration == fromDuration)
-                             ? 1.0
-                             : PlacementRatio(toDuration, fromDuration);
-    const double nestedScale = scale * ratio;
-    const std::int64_t nestedStart =
-        detail::MapTicks(toStart, sourceStart, destinationStart, scale);
-    const std::int64_t nestedEnd = MappedEnd(fromStart, fromDuration, nestedStart, nestedScale);
-    const detail::TickSpan nested = detail::SpanOf(nestedStart, nestedEnd);
-
-    if (!detail::Overlaps(nested, document) || !detail::Overlaps(nested, window)) {
+    const bool reversed = ReadRefField(meta, path, "partMapping") == detail::kLinearReversedMapping;
+    const detail::NestedWindow nested =
+        detail::NestedWindowOfPlacement(item.pass, detail::ComputePassSpans(item.pass),
+                                        detail::Placement{fromPart.start, fromPart.duration,
+                                                          toPart.start, toPart.duration, reversed});
+    if (!nested.meetsWindow) {
         return;
     }
-
-    const std::int64_t usedLow = std::max(nested.lo, window.lo);
-    const std::int64_t usedHigh = std::min(nested.hi, window.hi);
-    const std::int64_t usedStart = detail::UnmapTicks(usedLow, fromStart, nestedStart, nestedScale);
-    const std::int64_t usedEnd = detail::UnmapTicks(usedHigh, fromStart, nestedStart, nestedScale);
 
     // The key names the clip by its own start, not by where its used part begins: the same
     // clip used for the same length is walked once, whichever stretch of it is seen.
+    const detail::Pass& clip = nested.pass;
+    const std::int64_t usedStart =
+        detail::UnmapTicks(clip.window.lo, clip.sourceStart, clip.destinationStart, clip.scale);
+    const std::int64_t usedEnd =
+        detail::UnmapTicks(clip.window.hi, clip.sourceStart, clip.destinationStart, clip.scale);
     std::string visitKey;
-    CreatePartString(&visitKey, fromStart, 0, 0, detail::WrapSub(usedEnd, usedStart), 0, 0, kOpen,
-                     instanceID.c_str());
-    if (!walk.Visit(visitKey)) {
+    CreatePartString(&visitKey, clip.sourceStart, 0, 0, detail::SaturatingSub(usedEnd, usedStart),
+                     0, 0, kOpen, instanceID.c_str());
+    if (!Visit(visitKey)) {
         return;
     }
 
-    const GatherWalk::PantryItemRef pantryItem = walk.FindPantryItem(meta, instanceID);
+    const PantryItemRef pantryItem = FindPantryItem(meta, instanceID);
     if (pantryItem.index == 0) {
         return;
     }
     const std::string pantryItemPath = ArrayItemPath(kPantryArray, pantryItem.index);
-    if (m_pantryList.count(instanceID) == 0) {
-        walk.LiftItem(pantryItem.index, instanceID, pantryItem.hasID);
+    if (document.m_pantryList.count(instanceID) == 0) {
+        LiftItem(pantryItem.index, instanceID, pantryItem.hasID);
     }
 
     // A document already on the path is its own ancestor: going down again would repeat the
     // same levels without end.
-    if (walk.onPath.count(instanceID) != 0) {
+    if (onPath.count(instanceID) != 0) {
         return;
     }
-    const std::size_t childDepth = walk.currentDepth + 1;
+    const std::size_t childDepth = currentDepth + 1;
     std::string listPath;
     SXMPUtils::MakeStructFieldPath(kXMP_NS_XMP_MM, pantryItemPath.c_str(), kXMP_NS_XMP_MM,
                                    kIngredientsArray, &listPath);
@@ -376,14 +320,10 @@ void XMPDocOpsTemporal::GatherNestedPantryEntries(
         return;
     }
     if (childDepth > kMaxGatherDepth) {
-        throw XMP_Error(kXMPErr_BadXMP, kTooDeepMessage);
+        ThrowTooDeep();
     }
-    walk.PushPath(instanceID);
-    for (int j = childCount; j >= 1; --j) {
-        walk.pending.push_back(GatherWalk::PendingItem{
-            ArrayItemPath(listPath, j), childDepth, nestedStart, fromStart, fromDuration,
-            nestedScale, usedLow, detail::WrapSub(usedHigh, usedLow)});
-    }
+    PushPath(instanceID);
+    PushIngredients(listPath, childCount, childDepth, clip);
 }
 
 } // namespace orvtemporalxmp

@@ -39,34 +39,6 @@ TEST(CollectorMapping, SaturatingArithmeticStopsAtTheRangeEnds) {
     }
 }
 
-TEST(CollectorMapping, PassSpansOfTheRequest) {
-    struct Case {
-        std::int64_t start;
-        std::int64_t duration;
-        std::int64_t mappedDuration;
-        TickSpan document;
-        TickSpan window;
-        const char* note;
-    };
-    const Case cases[] = {
-        {0, Sec(10), Sec(10), {0, Sec(10)}, {0, Sec(10)}, "plain"},
-        {Sec(3), 0, 0, {Sec(3), Sec(3) + 1}, {Sec(3), Sec(3) + 1}, "an instant covers one tick"},
-        {0, U, U, {0, U}, {0, U}, "open-ended"},
-        {Sec(100), -Sec(10), -Sec(10), {Sec(90), Sec(100)}, {Sec(90), Sec(100)}, "backwards"},
-        {U - 5, 10, U, {U - 5, U}, {U - 5, U}, "an end past the open end is open"},
-        {kMin + 5, -10, -5, {kMin, kMin + 5}, {kMin, kMin + 5}, "an end below the range stops"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.note);
-        const PassSpans spans = ComputePassSpans(TopPass(c.start, c.duration));
-        EXPECT_EQ(spans.mappedDuration, c.mappedDuration);
-        EXPECT_EQ(spans.document.lo, c.document.lo);
-        EXPECT_EQ(spans.document.hi, c.document.hi);
-        EXPECT_EQ(spans.window.lo, c.window.lo);
-        EXPECT_EQ(spans.window.hi, c.window.hi);
-    }
-}
-
 struct MarkerCase {
     std::int64_t markerStart;
     std::int64_t markerDuration;
@@ -78,7 +50,7 @@ struct MarkerCase {
     const char* note;
 };
 
-void ExpectPlacement(const PassValues& pass, const MarkerCase& c, bool normalizeReversed,
+void ExpectPlacement(const Pass& pass, const MarkerCase& c, bool normalizeReversed,
                      bool reversed = false) {
     SCOPED_TRACE(c.note);
     const MarkerPlacement got = PlaceMarker(pass, ComputePassSpans(pass), c.markerStart,
@@ -126,67 +98,15 @@ TEST(CollectorMapping, MarkersAgainstTheRequestedWindow) {
 
 // The ingredient of the worked examples: from 10 s for 20 s, placed at 100 s for 40 s, in a
 // top document requested from 0 for ever.
-IngredientPlacement WorkedExample(bool reversed) {
-    return IngredientPlacement{Sec(10), Sec(20), Sec(100), Sec(40), reversed};
-}
-
-TEST(CollectorMapping, NestedPassThroughAnIngredient) {
-    struct Case {
-        IngredientPlacement placement;
-        bool visit;
-        PassValues pass;
-        const char* note;
-    };
-    const Case cases[] = {
-        {WorkedExample(false),
-         true,
-         {Sec(100), Sec(10), Sec(20), 2.0, Sec(100), Sec(40)},
-         "linear: twice as fast"},
-        {WorkedExample(true),
-         true,
-         {Sec(100), Sec(30), -Sec(20), -2.0, Sec(100), Sec(40)},
-         "reversed: the from-part turns round"},
-        {{Sec(10), U, Sec(100), U, false},
-         true,
-         {Sec(100), Sec(10), U, 1.0, Sec(100), U - Sec(100)},
-         "no durations: unscaled and open"},
-        {{Sec(10), U, Sec(100), Sec(40), true},
-         true,
-         {Sec(140), Sec(10), -Sec(40), 1.0, Sec(100), Sec(40)},
-         "reversed with an open from-part: the to-part turns round"},
-        {{Sec(10), Sec(20), Sec(100), U, false},
-         true,
-         {Sec(100), Sec(10), Sec(20), 1.0, Sec(100), Sec(20)},
-         "open to-part takes the from duration"},
-        {{0, Sec(10), -Sec(50), Sec(10), false},
-         false,
-         {-Sec(50), 0, Sec(10), 1.0, kEmptyWindowStart, 0},
-         "placed before the document: no window left"},
-        {{U - 5, 10, Sec(100), 10, false},
-         true,
-         {Sec(100), U - 5, 10, 1.0, Sec(100), U - Sec(100)},
-         "a from end past the open end leaves the nested end open"},
-    };
-    const PassValues top = TopPass(0, U);
-    const PassSpans topSpans = ComputePassSpans(top);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.note);
-        const NestedPass got = DeriveNestedPass(top, topSpans, c.placement);
-        EXPECT_EQ(got.visit, c.visit);
-        EXPECT_EQ(got.pass.destinationStart, c.pass.destinationStart);
-        EXPECT_EQ(got.pass.sourceStart, c.pass.sourceStart);
-        EXPECT_EQ(got.pass.sourceDuration, c.pass.sourceDuration);
-        EXPECT_EQ(got.pass.scale, c.pass.scale);
-        EXPECT_EQ(got.pass.windowStart, c.pass.windowStart);
-        EXPECT_EQ(got.pass.windowDuration, c.pass.windowDuration);
-    }
+Placement WorkedExample(bool reversed) {
+    return Placement{Sec(10), Sec(20), Sec(100), Sec(40), reversed};
 }
 
 TEST(CollectorMapping, MarkersAndReportsOfTheWorkedExample) {
-    const PassValues top = TopPass(0, U);
+    const Pass top = TopPass(0, U);
     const PassSpans topSpans = ComputePassSpans(top);
-    const PassValues linear = DeriveNestedPass(top, topSpans, WorkedExample(false)).pass;
-    const PassValues reversed = DeriveNestedPass(top, topSpans, WorkedExample(true)).pass;
+    const Pass linear = NestedWindowOfPlacement(top, topSpans, WorkedExample(false)).pass;
+    const Pass reversed = NestedWindowOfPlacement(top, topSpans, WorkedExample(true)).pass;
     const MarkerCase marker15{Sec(15), Sec(1), true, Sec(110), Sec(2), Sec(110), Sec(2), "linear"};
     ExpectPlacement(linear, marker15, false);
     ExpectPlacement(linear, marker15, true);
@@ -222,49 +142,54 @@ TEST(CollectorMapping, MarkersAndReportsOfTheWorkedExample) {
 }
 
 TEST(CollectorMapping, DocumentAfterTheWindowIsVisitedButShowsNoMarkers) {
-    const PassValues top = TopPass(0, Sec(10));
-    const NestedPass parent =
-        DeriveNestedPass(top, ComputePassSpans(top), {0, Sec(100), 0, Sec(100), false});
-    ASSERT_TRUE(parent.visit);
+    const Pass top = TopPass(0, Sec(10));
+    const NestedWindow parent =
+        NestedWindowOfPlacement(top, ComputePassSpans(top), {0, Sec(100), 0, Sec(100), false});
+    ASSERT_TRUE(parent.meetsDocument);
     const PassSpans parentSpans = ComputePassSpans(parent.pass);
-    const NestedPass child =
-        DeriveNestedPass(parent.pass, parentSpans, {0, Sec(10), Sec(50), Sec(10), false});
-    EXPECT_TRUE(child.visit);
-    EXPECT_EQ(child.pass.windowStart, kEmptyWindowStart);
-    EXPECT_EQ(child.pass.windowDuration, 0);
+    const NestedWindow child =
+        NestedWindowOfPlacement(parent.pass, parentSpans, {0, Sec(10), Sec(50), Sec(10), false});
+    EXPECT_TRUE(child.meetsDocument);
+    EXPECT_FALSE(child.meetsWindow);
+    EXPECT_EQ(child.pass.window.lo, kEmptyWindow.lo);
+    EXPECT_EQ(child.pass.window.hi, kEmptyWindow.hi);
     ExpectPlacement(child.pass, {Sec(2), Sec(1), false, 0, 0, 0, 0, "inside its own span"}, false);
     // The empty window stays empty further down, also for a grandchild that reaches back
     // into the gap between the window and the child.
-    const NestedPass grandchild = DeriveNestedPass(child.pass, ComputePassSpans(child.pass),
-                                                   {0, Sec(50), -Sec(40), Sec(50), false});
-    EXPECT_TRUE(grandchild.visit);
-    EXPECT_EQ(grandchild.pass.windowStart, kEmptyWindowStart);
-    EXPECT_EQ(grandchild.pass.windowDuration, 0);
+    const NestedWindow grandchild = NestedWindowOfPlacement(
+        child.pass, ComputePassSpans(child.pass), {0, Sec(50), -Sec(40), Sec(50), false});
+    EXPECT_TRUE(grandchild.meetsDocument);
+    EXPECT_FALSE(grandchild.meetsWindow);
+    EXPECT_EQ(grandchild.pass.window.lo, kEmptyWindow.lo);
+    EXPECT_EQ(grandchild.pass.window.hi, kEmptyWindow.hi);
     ExpectPlacement(grandchild.pass, {Sec(15), Sec(1), false, 0, 0, 0, 0, "in the gap"}, false);
 }
 
-TEST(CollectorMapping, ZeroLengthFromPartCoversOneTick) {
-    // The scale is infinite: the nested document lands on the single tick at its destination
-    // and only what lies at its from start can be seen there.
-    const PassValues top = TopPass(0, U);
+TEST(CollectorMapping, ZeroLengthFromPartHoldsOneInstant) {
+    // The instant at 10 s lands on 100 s at the containing scale: the nested document covers
+    // that one tick, and what lies across the instant is seen with its own length.
+    const Pass top = TopPass(0, U);
     const PassSpans topSpans = ComputePassSpans(top);
-    const NestedPass nested =
-        DeriveNestedPass(top, topSpans, {Sec(10), 0, Sec(100), Sec(40), false});
-    ASSERT_TRUE(nested.visit);
-    EXPECT_TRUE(std::isinf(nested.pass.scale));
+    const NestedWindow nested =
+        NestedWindowOfPlacement(top, topSpans, {Sec(10), 0, Sec(100), Sec(40), false});
+    ASSERT_TRUE(nested.meetsWindow);
+    EXPECT_EQ(nested.pass.scale, 1.0);
     const PassSpans spans = ComputePassSpans(nested.pass);
     EXPECT_EQ(spans.mappedDuration, 0);
     EXPECT_EQ(spans.document.lo, Sec(100));
     EXPECT_EQ(spans.document.hi, Sec(100) + 1);
-    ExpectPlacement(nested.pass, {Sec(10), 0, true, Sec(100), 0, Sec(100), 0, "at the from start"},
+    ExpectPlacement(nested.pass, {Sec(10), 0, true, Sec(100), 0, Sec(100), 0, "at the instant"},
+                    false);
+    ExpectPlacement(nested.pass,
+                    {Sec(9), Sec(2), true, Sec(99), Sec(2), Sec(100), 1, "across the instant"},
                     false);
     ExpectPlacement(nested.pass, {Sec(11), Sec(1), false, 0, 0, 0, 0, "after it"}, false);
 
-    // One level further down the infinite scale meets a zero ratio (a to-part of length 0):
-    // the product is NaN, which is not reversed and maps every offset to 0.
-    const NestedPass squashed =
-        DeriveNestedPass(nested.pass, spans, {0, Sec(5), Sec(10), 0, false});
-    EXPECT_TRUE(std::isnan(squashed.pass.scale));
+    // One level further down a to-part of length 0 squashes the document to a point: the
+    // scale is 0, finite, and nothing is reversed.
+    const NestedWindow squashed =
+        NestedWindowOfPlacement(nested.pass, spans, {0, Sec(5), Sec(10), 0, false});
+    EXPECT_EQ(squashed.pass.scale, 0.0);
     const PassSpans squashedSpans = ComputePassSpans(squashed.pass);
     EXPECT_FALSE(ComponentReportSpan(squashed.pass, squashedSpans, true).reversed);
     EXPECT_EQ(squashedSpans.mappedDuration, 0);
