@@ -71,7 +71,9 @@ public:
 
     // Writes the changed lists (tracks, ingredients, pantry), then prepares the document. When
     // those writes changed what the XMP holds, the save makes a new version (new instance ID
-    // and a history event naming "/metadata"); rewriting unchanged content does not.
+    // and a history event naming "/metadata"); rewriting unchanged content does not. A list
+    // that cannot be written (e.g. a text XML cannot carry, see xmp_meta.h) throws and leaves
+    // the XMP exactly as it was before the call, with no list half written.
     void PrepareForSave(const char* mimeType, XMP_OptionBits options = 0);
     void PrepareForSave(const char* mimeType, const char* filePath, XMP_OptionBits options = 0);
     void PrepareForSave(const char* mimeType, const char* filePath, const XMP_DateTime& modTime,

@@ -10,6 +10,12 @@
 //
 // Texts are UTF-8. Output strings passed by pointer are replaced by the call; every output
 // pointer may be null when the caller does not want that value. Every failure throws XMP_Error.
+//
+// An object holds only what its packet can say as it is: the setters and RegisterNamespace
+// refuse a value or URI that is not well-formed UTF-8 (kXMPErr_BadUnicode) or holds a code
+// point XML cannot carry, i.e. a control character other than tab, line feed and carriage
+// return, U+FFFE or U+FFFF (kXMPErr_BadValue), and then change nothing. Text is never altered
+// on the way in or out, so an object and its serialised packet read back the same.
 #ifndef ORVTEMPORALXMP_XMP_META_H
 #define ORVTEMPORALXMP_XMP_META_H
 

@@ -5,6 +5,7 @@
 // through the host's handle.
 #include "document/list_fields.h"
 #include "model/text_argument.h"
+#include "xmp/xmp_node.h"
 #include "xmp/xmp_tree_equal.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
@@ -99,14 +100,22 @@ void XMPDocOpsTemporal::RunSaveWrites() {
         return;
     }
     const SXMPMeta before = m_xmpMetaPtr->Clone(); // shares every node: costs nothing
-    if (m_hasTrackDataChanged) {
-        WriteTrackList();
-    }
-    if (m_hasIngredientDataChanged) {
-        WriteIngredientList();
-    }
-    if (m_hasPantryDataChanged) {
-        WritePantryList();
+    try {
+        if (m_hasTrackDataChanged) {
+            WriteTrackList();
+        }
+        if (m_hasIngredientDataChanged) {
+            WriteIngredientList();
+        }
+        if (m_hasPantryDataChanged) {
+            WritePantryList();
+        }
+    } catch (...) {
+        // Each list is built apart and put in place whole, but a later list can still fail
+        // (a text XML cannot carry): the XMP then goes back to what it held before the save,
+        // so no save ever leaves some lists new and others old.
+        detail::MetaAccess::Object(*m_xmpMetaPtr).root = detail::MetaAccess::Object(before).root;
+        throw;
     }
     const bool changed =
         !detail::SameTopLevelProperty(before, *m_xmpMetaPtr, kXMP_NS_DM, "Tracks") ||

@@ -7,6 +7,7 @@
 #include "xmp/marker_records.h"
 
 #include "xmp/namespace_registry.h"
+#include "xmp/xml_text.h"
 #include "xmp/xmp_node.h"
 #include "xmp/xmp_path.h"
 #include "xmp/xmp_tree.h"
@@ -148,6 +149,7 @@ struct FieldNames {
 };
 
 XmpNodePtr MakeField(const std::string& name, const char* text, std::size_t length) {
+    CheckXmlText(std::string_view(text, length), "The marker field value");
     auto field = std::make_shared<XmpNode>();
     field->nsURI = kXMP_NS_DM;
     field->name = name;

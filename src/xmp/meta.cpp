@@ -2,6 +2,7 @@
 // and its path before it changes anything (see xmp_tree.h), so a throw leaves the object as it
 // was.
 #include "xmp/namespace_registry.h"
+#include "xmp/xml_text.h"
 #include "xmp/xmp_node.h"
 #include "xmp/xmp_path.h"
 #include "xmp/xmp_tree.h"
@@ -117,6 +118,7 @@ void SXMPMeta::RegisterNamespace(const char* uri, const char* suggestedPrefix,
     if (*uri == '\0') {
         throw XMP_Error(kXMPErr_BadSchema, "Empty namespace URI");
     }
+    detail::CheckXmlText(uri, "The namespace URI");
     const std::string prefix = detail::RegisterNamespaceURI(uri, suggestedPrefix);
     if (prefix.empty()) {
         throw XMP_Error(kXMPErr_BadSchema,

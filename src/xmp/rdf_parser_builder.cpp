@@ -36,6 +36,8 @@ constexpr const char* kErrRdfAttributeHere = "RDF attribute is not allowed here"
 constexpr const char* kErrRdfElementHere = "RDF element is not allowed here";
 constexpr const char* kErrXmlName = "Names of the xml namespace cannot be properties";
 constexpr const char* kErrNodeId = "rdf:nodeID is not supported: XMP properties form a tree";
+constexpr const char* kErrTwoNodeNames =
+    "A node element takes only one of rdf:about, rdf:ID and rdf:nodeID";
 constexpr const char* kErrParseType = "Only rdf:parseType=\"Resource\" is supported";
 constexpr const char* kErrParseTypeAttributes =
     "An element with rdf:parseType=\"Resource\" cannot carry property attributes";
@@ -257,10 +259,19 @@ XmpNode& RdfTreeBuilder::AddField(Frame& container, const XmlName& name) {
 void RdfTreeBuilder::ReadDescriptionAttributes(Frame& container, const XmlAttribute* attributes,
                                                std::size_t count, bool topLevel) {
     const XmlAttribute* lang = nullptr;
+    // A node is named one way or not at all: RDF/XML gives no meaning to a node that is both
+    // a URI (rdf:about or rdf:ID) and a blank node (rdf:nodeID), or two URIs at once.
+    bool named = false;
     for (std::size_t i = 0; i < count; ++i) {
         const XmlAttribute& attribute = attributes[i];
         if (attribute.name.uri == kRdfURI) {
             const std::string_view local = attribute.name.local;
+            if (local == "about" || local == "ID" || local == "nodeID") {
+                if (named) {
+                    Fail(kXMPErr_BadRDF, kErrTwoNodeNames, attribute.name);
+                }
+                named = true;
+            }
             if (local == "about") {
                 // rdf:about="" means "this document"; a named subject must be the same in every
                 // rdf:Description, since XMP describes one resource.

@@ -33,6 +33,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -51,9 +53,19 @@ constexpr std::size_t kPaddingLineLength = 100;
 // tree is refused rather than risking the stack.
 constexpr std::size_t kMaxWriteDepth = 512;
 
+// Below this many names a scan finds a name faster than a hash; above it the hash keeps a
+// packet of many thousand namespaces or attributes from costing quadratic time.
+constexpr std::size_t kLinearNameScan = 16;
+
 struct Declaration {
     std::string_view prefix;
     std::string_view uri;
+};
+
+// The top-level properties of one namespace, written in one rdf:Description.
+struct Schema {
+    std::vector<const XmpNode*> properties;
+    std::vector<Declaration> declarations;
 };
 
 [[noreturn]] void ThrowUnwritable(const std::string& what) {
@@ -104,23 +116,43 @@ private:
             }
             return;
         }
-        if (m_last != nullptr && m_last->prefix == prefix) {
-            if (m_last->uri != node.nsURI) {
+        if (m_last < declarations.size() && declarations[m_last].prefix == prefix) {
+            if (declarations[m_last].uri != node.nsURI) {
                 Conflict(prefix);
             }
             return;
         }
-        for (Declaration& declaration : declarations) {
-            if (declaration.prefix == prefix) {
-                if (declaration.uri != node.nsURI) {
-                    Conflict(prefix);
-                }
-                m_last = &declaration;
-                return;
+        const std::size_t found = FindDeclaration(prefix);
+        if (found < declarations.size()) {
+            if (declarations[found].uri != node.nsURI) {
+                Conflict(prefix);
+            }
+            m_last = found;
+            return;
+        }
+        m_last = declarations.size();
+        declarations.push_back({prefix, node.nsURI});
+        if (!m_byPrefix.empty()) {
+            m_byPrefix.emplace(prefix, m_last);
+        } else if (declarations.size() > kLinearNameScan) {
+            for (std::size_t i = 0; i < declarations.size(); ++i) {
+                m_byPrefix.emplace(declarations[i].prefix, i);
             }
         }
-        declarations.push_back({prefix, node.nsURI});
-        m_last = nullptr; // the vector may have moved
+    }
+
+    // The index of the declaration of `prefix`, or declarations.size() when there is none.
+    std::size_t FindDeclaration(std::string_view prefix) const {
+        if (!m_byPrefix.empty()) {
+            const auto found = m_byPrefix.find(prefix);
+            return found == m_byPrefix.end() ? declarations.size() : found->second;
+        }
+        for (std::size_t i = 0; i < declarations.size(); ++i) {
+            if (declarations[i].prefix == prefix) {
+                return i;
+            }
+        }
+        return declarations.size();
     }
 
     [[noreturn]] void Conflict(std::string_view prefix) {
@@ -155,7 +187,8 @@ private:
         }
     }
 
-    const Declaration* m_last = nullptr;
+    std::size_t m_last = 0;
+    std::unordered_map<std::string_view, std::size_t> m_byPrefix;
 };
 
 const char* ArrayElementName(const XmpNode& node) {
@@ -175,11 +208,10 @@ class Writer {
 public:
     Writer(std::string* out, bool compact) : m_out(*out), m_compact(compact) {}
 
-    void Description(const XmpNode& root, const std::string& nsURI,
-                     const std::vector<Declaration>& declarations) {
+    void Description(const Schema& schema) {
         Indent(2);
         m_out.append("<rdf:Description rdf:about=\"\"");
-        for (const Declaration& declaration : declarations) {
+        for (const Declaration& declaration : schema.declarations) {
             m_out.append("\n    xmlns:");
             m_out.append(declaration.prefix);
             m_out.append("=\"");
@@ -187,16 +219,13 @@ public:
             m_out.push_back('"');
         }
         std::vector<const XmpNode*> elements;
-        m_attributeNames.clear();
-        for (const XmpNodePtr& property : root.children) {
-            if (property->nsURI != nsURI) {
-                continue;
-            }
+        ClearAttributeNames();
+        for (const XmpNode* property : schema.properties) {
             if (m_compact && IsAttributeValue(*property) && NewAttribute(*property)) {
                 m_out.append("\n    ");
                 Attribute(property->name, property->value);
             } else {
-                elements.push_back(property.get());
+                elements.push_back(property);
             }
         }
         if (elements.empty()) {
@@ -223,13 +252,25 @@ private:
 
     // Attribute names of the element being opened: a name may appear once.
     bool NewAttribute(const XmpNode& node) {
-        for (const std::string* name : m_attributeNames) {
-            if (*name == node.name) {
+        const std::string_view name = node.name;
+        if (!m_attributeSet.empty()) {
+            return m_attributeSet.insert(name).second;
+        }
+        for (const std::string_view seen : m_attributeNames) {
+            if (seen == name) {
                 return false;
             }
         }
-        m_attributeNames.push_back(&node.name);
+        m_attributeNames.push_back(name);
+        if (m_attributeNames.size() > kLinearNameScan) {
+            m_attributeSet.insert(m_attributeNames.begin(), m_attributeNames.end());
+        }
         return true;
+    }
+
+    void ClearAttributeNames() {
+        m_attributeNames.clear();
+        m_attributeSet.clear();
     }
 
     void Open(std::string_view name, std::size_t depth, const XmpNode* lang) {
@@ -321,7 +362,7 @@ private:
     void Struct(const XmpNode& node, std::string_view name, std::size_t depth, bool qualified) {
         std::vector<const XmpNode*> elements;
         std::vector<const XmpNode*> attributes;
-        m_attributeNames.clear();
+        ClearAttributeNames();
         for (const XmpNodePtr& field : node.children) {
             if (m_compact && !qualified && IsAttributeValue(*field) && NewAttribute(*field)) {
                 attributes.push_back(field.get());
@@ -369,7 +410,8 @@ private:
 
     std::string& m_out;
     bool m_compact;
-    std::vector<const std::string*> m_attributeNames;
+    std::vector<std::string_view> m_attributeNames;
+    std::unordered_set<std::string_view> m_attributeSet;
 };
 
 } // namespace
@@ -387,28 +429,25 @@ void WriteRdf(const XmpNode& root, XMP_OptionBits options, std::string* out) {
     }
     const bool wrapper = (options & kXMP_OmitPacketWrapper) == 0;
 
-    // Namespaces of the top-level properties, in order of first appearance.
-    std::vector<std::string_view> schemas;
+    // Namespaces of the top-level properties, in order of first appearance. Interned URIs are
+    // one text per namespace, so the text's address names the namespace.
+    std::vector<Schema> schemas;
+    std::unordered_map<const std::string*, std::size_t> schemaOf;
     for (const XmpNodePtr& property : root.children) {
-        bool seen = false;
-        for (const std::string_view schema : schemas) {
-            seen = seen || schema == property->nsURI;
+        const auto [entry, added] = schemaOf.emplace(&property->nsURI.str(), schemas.size());
+        if (added) {
+            schemas.emplace_back();
         }
-        if (!seen) {
-            schemas.push_back(property->nsURI);
-        }
+        schemas[entry->second].properties.push_back(property.get());
     }
-    std::vector<std::vector<Declaration>> declarations;
     std::size_t estimate = 512 + (wrapper ? kPaddingLines * kPaddingLineLength : 0);
-    for (const std::string_view schema : schemas) {
+    for (Schema& schema : schemas) {
         Survey survey;
-        for (const XmpNodePtr& property : root.children) {
-            if (property->nsURI == schema) {
-                survey.Property(*property);
-            }
+        for (const XmpNode* property : schema.properties) {
+            survey.Property(*property);
         }
         estimate += survey.estimatedSize;
-        declarations.push_back(std::move(survey.declarations));
+        schema.declarations = std::move(survey.declarations);
     }
 
     std::string text;
@@ -423,8 +462,8 @@ void WriteRdf(const XmpNode& root, XMP_OptionBits options, std::string* out) {
     if (schemas.empty()) {
         text.append("  <rdf:Description rdf:about=\"\"/>\n");
     }
-    for (std::size_t i = 0; i < schemas.size(); ++i) {
-        writer.Description(root, std::string(schemas[i]), declarations[i]);
+    for (const Schema& schema : schemas) {
+        writer.Description(schema);
     }
     text.append(" </rdf:RDF>\n</x:xmpmeta>\n");
     if (wrapper) {

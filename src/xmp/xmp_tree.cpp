@@ -1,5 +1,7 @@
 #include "xmp/xmp_tree.h"
 
+#include "xmp/xml_text.h"
+
 #include <orvtemporalxmp/xmp_namespaces.h>
 
 #include <cstdio>
@@ -120,6 +122,9 @@ void CheckValueForOptions(const char* value, XMP_OptionBits options) {
     }
     if (!composite && value == nullptr) {
         throw XMP_Error(kXMPErr_BadParam, "Null property value");
+    }
+    if (!composite) {
+        CheckXmlText(value, "The property value");
     }
 }
 

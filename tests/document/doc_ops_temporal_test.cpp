@@ -236,6 +236,48 @@ TEST(DocOpsTemporal, ListsAreWrittenBeforeTheDocumentOperationsSave) {
     EXPECT_TRUE(doc.IsDirty());
 }
 
+// A list that holds text XML cannot carry fails the save before anything is written: lists
+// already written by the same save go back too, so the XMP is exactly what it was.
+TEST(DocOpsTemporal, ASaveThatMeetsTextXmlCannotCarryLeavesTheXmpAsItWas) {
+    const std::vector<XMPCuePointParam> noParams;
+    struct Case {
+        const char* note;
+        const char* markerName;
+        const char* ingredientPath;
+        int id;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"marker name", "bad\xC3", "ok", kXMPErr_BadUnicode,
+         "The marker field value is not valid UTF-8 at byte 4"},
+        {"ingredient after good tracks", "good", "bad\x07", kXMPErr_BadValue,
+         "The property value holds U+0007, which XML cannot carry, at byte 4"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.note);
+        SXMPMeta ingredientMeta;
+        XMPDocOpsTemporal ingredient;
+        ingredient.NewXMP(&ingredientMeta, "video/mp4");
+        ingredient.PrepareForSave("video/mp4");
+
+        document_fixture::BoundDoc d;
+        d.doc.PrepareForSave("video/mp4");
+        std::string before;
+        d.meta.SerializeToString(&before);
+
+        XMPTrack track("t", "Chapter", 25, 1);
+        track.AddMarker(XMPTemporalMetadataInfo(row.markerName, "", 0, kTicksPerSecond, "Chapter",
+                                                "", "", "", noParams, "", ""));
+        d.doc.AddTrack("t", track);
+        d.doc.AddIngredientXMP(ingredientMeta, "/", "/", "", "", row.ingredientPath, "", "", "", "",
+                               "");
+        ExpectXmpError([&] { d.doc.PrepareForSave("video/mp4"); }, row.id, row.message);
+        std::string after;
+        d.meta.SerializeToString(&after);
+        EXPECT_EQ(after, before);
+    }
+}
+
 // With every list changed, the lists are written in the order tracks, ingredients, pantry, and
 // the save event of the document operations comes after them. None of the properties exists
 // before the save, so each lands behind the ones written before it.

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace orvtemporalxmp {
 namespace {
@@ -214,6 +215,75 @@ TEST(Meta, BadArgumentsThrowClearErrors) {
     EXPECT_FALSE(meta.PropertyExists(kXMP_NS_DC, "x"));
     EXPECT_FALSE(meta.PropertyExists(kXMP_NS_DM, "Tracks"));
     EXPECT_EQ(meta.CountArrayItems(kXMP_NS_DC, "subject"), 1);
+}
+
+// What XML cannot carry is refused where it enters, so the object never holds a text that its
+// packet would show altered; tab, line feed, carriage return and any other character survive
+// the round trip as they are.
+TEST(Meta, SettersRefuseTextXmlCannotCarryAndKeepTheRestExactly) {
+    SXMPMeta meta;
+    meta.SetProperty(kXMP_NS_DC, "format", "video/mp4");
+    meta.SetProperty(kXMP_NS_DC, "s", nullptr, kXMP_PropValueIsStruct);
+    meta.AppendArrayItem(kXMP_NS_DC, "subject", kXMP_PropValueIsArray, "a");
+    std::string before;
+    meta.SerializeToString(&before);
+    struct Text {
+        const char* note;
+        const char* text;
+        int id;
+        const char* fault;
+    };
+    const Text texts[] = {
+        {"lone continuation byte", "ab\x80", kXMPErr_BadUnicode, "is not valid UTF-8 at byte 3"},
+        {"truncated sequence", "\xC3", kXMPErr_BadUnicode, "is not valid UTF-8 at byte 1"},
+        {"overlong slash", "\xC0\xAF", kXMPErr_BadUnicode, "is not valid UTF-8 at byte 1"},
+        {"surrogate", "x\xED\xA0\x80", kXMPErr_BadUnicode, "is not valid UTF-8 at byte 2"},
+        {"control character", "a\x01", kXMPErr_BadValue,
+         "holds U+0001, which XML cannot carry, at byte 2"},
+        {"escape", "\x1B[0m", kXMPErr_BadValue, "holds U+001B, which XML cannot carry, at byte 1"},
+        {"U+FFFE", "\xEF\xBF\xBE", kXMPErr_BadValue,
+         "holds U+FFFE, which XML cannot carry, at byte 1"},
+    };
+    using Setter = std::function<void(const char*)>;
+    const std::pair<const char*, Setter> setters[] = {
+        {"SetProperty", [&](const char* v) { meta.SetProperty(kXMP_NS_DC, "format", v); }},
+        {"SetStructField",
+         [&](const char* v) { meta.SetStructField(kXMP_NS_DC, "s", kXMP_NS_DC, "f", v); }},
+        {"SetArrayItem", [&](const char* v) { meta.SetArrayItem(kXMP_NS_DC, "subject", 1, v); }},
+        {"AppendArrayItem",
+         [&](const char* v) { meta.AppendArrayItem(kXMP_NS_DC, "subject", 0, v); }},
+        {"SetQualifier",
+         [&](const char* v) { meta.SetQualifier(kXMP_NS_DC, "format", kXMP_NS_DC, "q", v); }},
+    };
+    for (const auto& [name, set] : setters) {
+        for (const Text& row : texts) {
+            SCOPED_TRACE(std::string(name) + ": " + row.note);
+            ExpectXmpError([&] { set(row.text); }, row.id,
+                           std::string("The property value ") + row.fault);
+        }
+    }
+    ExpectXmpError([] { SXMPMeta::RegisterNamespace("http://example.com/\x02/", "bad", nullptr); },
+                   kXMPErr_BadValue,
+                   "The namespace URI holds U+0002, which XML cannot carry, at byte 20");
+    EXPECT_FALSE(SXMPMeta::GetNamespacePrefix("http://example.com/\x02/", nullptr));
+    std::string after;
+    meta.SerializeToString(&after);
+    EXPECT_EQ(after, before);
+
+    const std::string kept = "tab\tlf\ncr\r\xC3\xA9 \xF0\x9F\x8E\xAC \xEF\xBF\xBD <&>\"";
+    meta.SetProperty(kXMP_NS_DC, "format", kept.c_str());
+    meta.SetQualifier(kXMP_NS_DC, "format", kXMP_NS_DC, "q", kept.c_str());
+    for (const XMP_OptionBits options : {XMP_OptionBits(0), kXMP_UseCompactFormat}) {
+        std::string rdf;
+        meta.SerializeToString(&rdf, options);
+        SXMPMeta back;
+        back.ParseFromBuffer(rdf.data(), rdf.size());
+        std::string value;
+        EXPECT_TRUE(back.GetProperty(kXMP_NS_DC, "format", &value, nullptr));
+        EXPECT_EQ(value, kept);
+        EXPECT_TRUE(back.GetQualifier(kXMP_NS_DC, "format", kXMP_NS_DC, "q", &value, nullptr));
+        EXPECT_EQ(value, kept);
+    }
 }
 
 TEST(Meta, HandlesShareAndClonesCopyOnWrite) {

@@ -100,6 +100,14 @@ const ErrorCase kErrorCases[] = {
          R"(</rdf:Description><rdf:Description rdf:about="a"/><rdf:Description rdf:about="b"/></rdf:RDF>)",
      "203: The rdf:Description elements describe different resources (rdf:about differs) "
      "(line 1, column 223)"},
+    {"rdf:about with rdf:nodeID",
+     kHead + R"(</rdf:Description><rdf:Description rdf:about="" rdf:nodeID="n1"/></rdf:RDF>)",
+     "202: A node element takes only one of rdf:about, rdf:ID and rdf:nodeID: rdf:nodeID "
+     "(line 1, column 191)"},
+    {"inner node with rdf:ID and rdf:nodeID",
+     Body(R"(<er:a><rdf:Description rdf:ID="i1" rdf:nodeID="n1"/></er:a>)"),
+     "202: A node element takes only one of rdf:about, rdf:ID and rdf:nodeID: rdf:nodeID "
+     "(line 1, column 179)"},
     {"text in rdf:RDF", kHead + "</rdf:Description>text</rdf:RDF>",
      "202: Text is not allowed here (line 1, column 191)"},
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace orvtemporalxmp {
 namespace {
@@ -16,6 +17,7 @@ using detail::XmpNode;
 using testing::ExpectXmpError;
 using testing::ParseXml;
 using testing::XmlDocument;
+using testing::XmlElement;
 
 const std::string kDC = std::string(kXMP_NS_DC) + " ";
 const std::string kRDF = std::string(kXMP_NS_RDF) + " ";
@@ -351,6 +353,70 @@ TEST(RdfWriter, RepeatedNamesNeverRepeatAnAttribute) {
     meta.SerializeToString(&rdf, kXMP_UseCompactFormat);
     const XmlDocument document = ParseXml(rdf);
     EXPECT_TRUE(document.wellFormed) << document.error << rdf;
+}
+
+// Past a handful of names the writer finds namespaces, declarations and attribute names by hash;
+// the packet must come out the same as with a few: one description per namespace, in order
+// of first appearance, each namespace declared once, no attribute twice.
+TEST(RdfWriter, ManyNamespacesAreGroupedAndDeclaredOnce) {
+    constexpr int kSpaces = 40;
+    std::vector<std::string> uris;
+    for (int i = 0; i < kSpaces; ++i) {
+        uris.push_back("http://example.com/writer/many/" + std::to_string(i) + "/");
+        SXMPMeta::RegisterNamespace(uris.back().c_str(), ("wm" + std::to_string(i)).c_str(),
+                                    nullptr);
+    }
+    SXMPMeta meta;
+    // Interleaved: every namespace gets a property in each of two rounds.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kSpaces; ++i) {
+            meta.SetProperty(uris[i].c_str(), ("p" + std::to_string(round)).c_str(), "v");
+        }
+    }
+    meta.SetProperty(kXMP_NS_DC, "s", nullptr, kXMP_PropValueIsStruct);
+    for (int i = 0; i < kSpaces; ++i) {
+        meta.SetStructField(kXMP_NS_DC, "s", uris[i].c_str(), "f", std::to_string(i).c_str());
+    }
+    const SXMPMeta clean = meta.Clone();
+    // A reader may keep duplicates that the path API would merge.
+    auto& fields =
+        detail::MakeWritable(detail::MakeWritable(MetaAccess::Object(meta).root).children.back())
+            .children;
+    fields.push_back(fields.front());
+
+    for (const XMP_OptionBits options : {XMP_OptionBits(0), kXMP_UseCompactFormat}) {
+        std::string rdf;
+        meta.SerializeToString(&rdf, options | kXMP_OmitPacketWrapper);
+        const XmlDocument document = ParseXml(rdf);
+        ASSERT_TRUE(document.wellFormed) << document.error << rdf;
+        std::size_t descriptions = 0;
+        for (const XmlElement& element : document.elements) {
+            descriptions += element.name == kRDF + "Description" ? 1 : 0;
+        }
+        // In the compact form the duplicate field stays an element, so the struct needs a node
+        // element of its own for its attributes.
+        EXPECT_EQ(descriptions, kSpaces + (options == 0 ? 1u : 2u));
+        for (int i = 0; i < kSpaces; ++i) {
+            const std::string declaration = "xmlns:wm" + std::to_string(i) + "=";
+            const std::size_t first = rdf.find(declaration);
+            ASSERT_NE(first, std::string::npos) << declaration;
+            // Once for its own description, once for the struct's fields.
+            const std::size_t second = rdf.find(declaration, first + 1);
+            EXPECT_NE(second, std::string::npos) << declaration;
+            EXPECT_EQ(rdf.find(declaration, second + 1), std::string::npos) << declaration;
+        }
+        EXPECT_LT(rdf.find("wm0:p0"), rdf.find("wm0:p1"));
+        EXPECT_LT(rdf.find("wm0:p1"), rdf.find("wm1:p0"));
+
+        clean.SerializeToString(&rdf, options);
+        SXMPMeta back;
+        back.ParseFromBuffer(rdf.data(), rdf.size());
+        std::string value;
+        EXPECT_TRUE(back.GetProperty(uris[kSpaces - 1].c_str(), "p1", &value, nullptr));
+        EXPECT_TRUE(
+            back.GetStructField(kXMP_NS_DC, "s", uris[kSpaces - 1].c_str(), "f", &value, nullptr));
+        EXPECT_EQ(value, std::to_string(kSpaces - 1));
+    }
 }
 
 } // namespace

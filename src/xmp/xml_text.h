@@ -1,0 +1,22 @@
+// Text that a packet can carry as it is: well-formed UTF-8 of code points XML 1.0 allows.
+//
+// Values and namespace URIs are checked where they enter an object, so that an object never
+// holds what its packet would have to alter (the writer would put U+FFFD for a malformed byte
+// and a space for a control character), and a reader of the object and a reader of its packet
+// always agree.
+#ifndef ORVTEMPORALXMP_XMP_XML_TEXT_H
+#define ORVTEMPORALXMP_XMP_XML_TEXT_H
+
+#include <string_view>
+
+namespace orvtemporalxmp::detail {
+
+// Throws XMP_Error kXMPErr_BadUnicode for malformed UTF-8 (overlong forms and surrogates
+// included) and kXMPErr_BadValue for a code point XML cannot carry: a control character other
+// than tab, line feed and carriage return, U+FFFE or U+FFFF. `what` names the text in the
+// message, e.g. "Property value".
+void CheckXmlText(std::string_view text, const char* what);
+
+} // namespace orvtemporalxmp::detail
+
+#endif // ORVTEMPORALXMP_XMP_XML_TEXT_H
