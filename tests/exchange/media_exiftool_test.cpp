@@ -232,5 +232,28 @@ TEST_F(MediaExifTool, Mp4AndMov) {
     }
 }
 
+// ExifTool reads XMP in WAV but does not write it: it writes a sidecar, and the test appends
+// that as the _PMX chunk, its pad byte and the form size as a WAV writer would.
+TEST_F(MediaExifTool, Wav) {
+    const std::string path = Make("tone.wav", "-f lavfi -i sine=d=0.1 -c:a pcm_s16le");
+    const std::string sidecar = m_dir.Path() + "/tracks.xmp";
+    const std::string arguments = m_dir.Write("arguments.txt", TracksAssignment(7) + "\n");
+    std::string output;
+    ASSERT_EQ(0, RunCapturingOutput("exiftool -q -@ " + ShellQuoted(arguments) + " -o " +
+                                        ShellQuoted(sidecar),
+                                    &output));
+    const std::string packet = Bytes(sidecar);
+    std::string wav = Bytes(path);
+    ASSERT_EQ("RIFF", wav.substr(0, 4));
+    wav += "_PMX" + test::U32LE(static_cast<std::uint32_t>(packet.size())) + packet;
+    if (packet.size() % 2 == 1) {
+        wav += '\0';
+    }
+    wav.replace(4, 4, test::U32LE(static_cast<std::uint32_t>(wav.size() - 8)));
+    const std::string withXmp = m_dir.Write("tone-xmp.wav", wav);
+    const XMPPacketLocation location = ExpectSameMarkers(withXmp, XMPMediaKind::WAV, 7);
+    EXPECT_TRUE(location.contiguous);
+}
+
 } // namespace
 } // namespace orvtemporalxmp
