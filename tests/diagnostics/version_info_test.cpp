@@ -17,8 +17,8 @@ TEST(VersionInfo, LibraryAndHeadersAgree) {
     EXPECT_EQ(std::string(info.text), std::to_string(info.majorVersion) + "." +
                                           std::to_string(info.minorVersion) + "." +
                                           std::to_string(info.patchVersion));
-    EXPECT_EQ(ORVTEMPORALXMP_VERSION, info.majorVersion * 10000 + info.minorVersion * 100 +
-                                          info.patchVersion);
+    EXPECT_EQ(ORVTEMPORALXMP_VERSION,
+              info.majorVersion * 10000 + info.minorVersion * 100 + info.patchVersion);
 }
 
 } // namespace
