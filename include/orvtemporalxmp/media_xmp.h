@@ -45,7 +45,10 @@ struct XMPPacketLocation {
     // How many packets or candidate packets the input held in all.
     std::size_t packetsFound = 0;
     // One line for a person: where the packet was found and why this one was chosen when
-    // there were several (e.g. "JPEG APP1 segment at byte 20, with 2 extended parts").
+    // there were several (e.g. "JPEG APP1 segment at byte 20, with 2 extended parts"). An MP4
+    // or MOV may hold both a top-level XMP uuid box and a moov/udta/XMP_ box: QuickTime files
+    // (major brand 'qt  ') read moov/udta/XMP_ first, every other brand the uuid box; the
+    // description names the one passed over.
     std::string description;
 };
 

@@ -4,6 +4,8 @@
 #include "support/external_tool.h"
 
 #include <orvtemporalxmp/media_xmp.h>
+#include <orvtemporalxmp/temporal_metadata_collector.h>
+#include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
 
@@ -83,6 +85,35 @@ std::vector<Marker> PacketMarkers(const std::string& packet) {
     return markers;
 }
 
+// The markers as ticks on the top timeline: ExifTool's frame counts at the track's 25 fps, and
+// what the collector gathers from the packet, in time order.
+using Span = std::pair<std::string, std::pair<std::int64_t, std::int64_t>>;
+
+std::vector<Span> InTicks(const std::vector<Marker>& markers) {
+    constexpr std::int64_t kTicksPerFrame = kTicksPerSecond / 25;
+    std::vector<Span> spans;
+    for (const Marker& marker : markers) {
+        spans.push_back(
+            {marker.name,
+             {std::stoll(marker.startTime) * kTicksPerFrame,
+              marker.duration.empty() ? 0 : std::stoll(marker.duration) * kTicksPerFrame}});
+    }
+    return spans;
+}
+
+std::vector<Span> CollectedSpans(const std::string& packet) {
+    SXMPMeta meta;
+    meta.ParseFromBuffer(packet.data(), packet.size());
+    const XMPTemporalMetadataCollector collector(kCollect_BaseMarkers, meta, 0, TIME_UNSPECIFIED);
+    std::vector<Span> spans;
+    for (const auto& [start, info] : collector.GetXMPTemporalMetadataInfoCollection()) {
+        std::string name;
+        info.GetMarkerField(&name, XMPTemporalMetadataInfo::kInfoField_Name);
+        spans.push_back({name, {start, info.GetReportedClippedDuration()}});
+    }
+    return spans;
+}
+
 class MediaExifTool : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -118,7 +149,8 @@ protected:
         return m_dir.Read(path.substr(m_dir.Path().size() + 1));
     }
 
-    // FindXMPPacket's packet holds the markers ExifTool reads from the file.
+    // FindXMPPacket's packet holds the markers ExifTool reads from the file, and the collector
+    // gathers them at the times ExifTool reads.
     XMPPacketLocation ExpectSameMarkers(const std::string& path, XMPMediaKind kind,
                                         std::size_t count) {
         const std::string bytes = Bytes(path);
@@ -128,7 +160,9 @@ protected:
         EXPECT_EQ(kind, location.kind);
         const std::vector<Marker> ours = PacketMarkers(location.packet);
         EXPECT_EQ(count, ours.size());
-        EXPECT_EQ(ExifToolMarkers(path), ours);
+        const std::vector<Marker> theirs = ExifToolMarkers(path);
+        EXPECT_EQ(theirs, ours);
+        EXPECT_EQ(InTicks(theirs), CollectedSpans(location.packet));
         return location;
     }
 
@@ -185,6 +219,40 @@ TEST_F(MediaExifTool, PngCompressed) {
     const XMPPacketLocation location = ExpectSameMarkers(compressedPath, XMPMediaKind::PNG, 40);
     EXPECT_FALSE(location.contiguous);
     EXPECT_NE(std::string::npos, location.description.find("compressed")) << location.description;
+}
+
+TEST_F(MediaExifTool, Mp4AndMov) {
+    for (const char* name : {"clip.mp4", "clip.mov"}) {
+        SCOPED_TRACE(name);
+        const std::string path = Make(name, "-f lavfi -i testsrc=d=0.2:s=32x32 -c:v mpeg4");
+        WriteTags(path, TracksAssignment(5));
+        const XMPPacketLocation location = ExpectSameMarkers(path, XMPMediaKind::ISOBaseMedia, 5);
+        EXPECT_TRUE(location.contiguous);
+        EXPECT_TRUE(location.writable);
+    }
+}
+
+// ExifTool reads XMP in WAV but does not write it: it writes a sidecar, and the test appends
+// that as the _PMX chunk, its pad byte and the form size as a WAV writer would.
+TEST_F(MediaExifTool, Wav) {
+    const std::string path = Make("tone.wav", "-f lavfi -i sine=d=0.1 -c:a pcm_s16le");
+    const std::string sidecar = m_dir.Path() + "/tracks.xmp";
+    const std::string arguments = m_dir.Write("arguments.txt", TracksAssignment(7) + "\n");
+    std::string output;
+    ASSERT_EQ(0, RunCapturingOutput("exiftool -q -@ " + ShellQuoted(arguments) + " -o " +
+                                        ShellQuoted(sidecar),
+                                    &output));
+    const std::string packet = Bytes(sidecar);
+    std::string wav = Bytes(path);
+    ASSERT_EQ("RIFF", wav.substr(0, 4));
+    wav += "_PMX" + test::U32LE(static_cast<std::uint32_t>(packet.size())) + packet;
+    if (packet.size() % 2 == 1) {
+        wav += '\0';
+    }
+    wav.replace(4, 4, test::U32LE(static_cast<std::uint32_t>(wav.size() - 8)));
+    const std::string withXmp = m_dir.Write("tone-xmp.wav", wav);
+    const XMPPacketLocation location = ExpectSameMarkers(withXmp, XMPMediaKind::WAV, 7);
+    EXPECT_TRUE(location.contiguous);
 }
 
 } // namespace
