@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef ORVTEMPORALXMP_TEST_PROVENANCE_AGREEMENT
+#include "exchange/provenance_agreement.h"
+#endif
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -236,6 +240,10 @@ inline std::vector<Row> Rows(const XMPTemporalMetadataInfoCollection& collection
 inline std::vector<Row> Collect(const SXMPMeta& meta, std::uint8_t flags, std::int64_t start,
                                 std::int64_t duration) {
     const XMPTemporalMetadataCollector collector(flags, meta, start, duration);
+#ifdef ORVTEMPORALXMP_TEST_PROVENANCE_AGREEMENT
+    provenance_agreement::ExpectAgreement(meta, flags, start, duration,
+                                          collector.GetXMPTemporalMetadataInfoCollection());
+#endif
     return Rows(collector.GetXMPTemporalMetadataInfoCollection());
 }
 
