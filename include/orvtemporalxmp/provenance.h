@@ -107,7 +107,7 @@ using XMPProvenanceCollection = std::vector<XMPProvenanceRecord>;
 // Collects as XMPTemporalMetadataCollector(flags, meta, startTime, duration) does, and gives
 // each report with its provenance, in the collector's order. Throws what the collector throws,
 // and XMP_Error kXMPErr_BadXMP for a composition nested so deep and so wide that its paths
-// would need more than ten million steps held apart (real compositions stay far below).
+// would need more than two million steps held apart (real compositions stay far below).
 ORVTEMPORALXMP_API XMPProvenanceCollection CollectWithProvenance(std::uint8_t flags,
                                                                  const SXMPMeta& meta,
                                                                  std::int64_t startTime,

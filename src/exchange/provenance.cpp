@@ -75,7 +75,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kMaxCopiedSteps = 10000000;
+    static constexpr std::size_t kMaxCopiedSteps = 2000000;
     static constexpr const char* kTooManyStepsMessage =
         "CollectWithProvenance: the composition nests too deep and too wide for every report to "
         "keep its path; collect over a narrower span";

@@ -82,4 +82,22 @@ void ExpectAgreement(const SXMPMeta& meta, std::uint8_t flags, std::int64_t star
     }
 }
 
+void ExpectSameError(const SXMPMeta& meta, std::uint8_t flags, std::int64_t startTime,
+                     std::int64_t duration) {
+    SCOPED_TRACE("with provenance");
+    try {
+        const XMPTemporalMetadataCollector collector(flags, meta, startTime, duration);
+        ADD_FAILURE() << "the collector was expected to fail";
+        return;
+    } catch (const XMP_Error& expected) {
+        try {
+            CollectWithProvenance(flags, meta, startTime, duration);
+            ADD_FAILURE() << "collecting with provenance did not fail";
+        } catch (const XMP_Error& error) {
+            EXPECT_EQ(error.GetID(), expected.GetID());
+            EXPECT_STREQ(error.GetErrMsg(), expected.GetErrMsg());
+        }
+    }
+}
+
 } // namespace orvtemporalxmp::provenance_agreement

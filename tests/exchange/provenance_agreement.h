@@ -15,6 +15,11 @@ namespace orvtemporalxmp::provenance_agreement {
 void ExpectAgreement(const SXMPMeta& meta, std::uint8_t flags, std::int64_t startTime,
                      std::int64_t duration, const XMPTemporalMetadataInfoCollection& collection);
 
+// Expects the collector to throw an XMP_Error for these arguments, and collecting with
+// provenance to throw the same.
+void ExpectSameError(const SXMPMeta& meta, std::uint8_t flags, std::int64_t startTime,
+                     std::int64_t duration);
+
 } // namespace orvtemporalxmp::provenance_agreement
 
 #endif // ORVTEMPORALXMP_TESTS_EXCHANGE_PROVENANCE_AGREEMENT_H
