@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvtemporalxmp::detail {
@@ -73,6 +74,12 @@ struct CollectorAccess {
                                                 std::int64_t startTime, std::int64_t duration,
                                                 CollectorObserver& observer) {
         return XMPTemporalMetadataCollector(flags, meta, startTime, duration, &observer);
+    }
+    // Hands the collection over, leaving the collector's empty. Its nodes move with it, so the
+    // iterators an observer was given stay valid and point into the returned collection.
+    static XMPTemporalMetadataInfoCollection
+    TakeCollection(XMPTemporalMetadataCollector& collector) {
+        return std::move(collector.m_infoCollection);
     }
 };
 

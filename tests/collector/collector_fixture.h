@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef ORVTEMPORALXMP_TEST_PROVENANCE_AGREEMENT
+#include "exchange/provenance_agreement.h"
+#endif
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -233,9 +237,32 @@ inline std::vector<Row> Rows(const XMPTemporalMetadataInfoCollection& collection
     return rows;
 }
 
+// In the build that runs these tests again collecting with provenance too, the records must
+// hold the reports of `collection`, made with the same arguments; elsewhere this does nothing.
+inline void
+ExpectProvenanceAgrees([[maybe_unused]] const SXMPMeta& meta, [[maybe_unused]] std::uint8_t flags,
+                       [[maybe_unused]] std::int64_t start, [[maybe_unused]] std::int64_t duration,
+                       [[maybe_unused]] const XMPTemporalMetadataInfoCollection& collection) {
+#ifdef ORVTEMPORALXMP_TEST_PROVENANCE_AGREEMENT
+    provenance_agreement::ExpectAgreement(meta, flags, start, duration, collection);
+#endif
+}
+
+// The same for a collection that fails: collecting with provenance must fail alike.
+inline void ExpectProvenanceFailsAlike([[maybe_unused]] const SXMPMeta& meta,
+                                       [[maybe_unused]] std::uint8_t flags,
+                                       [[maybe_unused]] std::int64_t start,
+                                       [[maybe_unused]] std::int64_t duration) {
+#ifdef ORVTEMPORALXMP_TEST_PROVENANCE_AGREEMENT
+    provenance_agreement::ExpectSameError(meta, flags, start, duration);
+#endif
+}
+
 inline std::vector<Row> Collect(const SXMPMeta& meta, std::uint8_t flags, std::int64_t start,
                                 std::int64_t duration) {
     const XMPTemporalMetadataCollector collector(flags, meta, start, duration);
+    ExpectProvenanceAgrees(meta, flags, start, duration,
+                           collector.GetXMPTemporalMetadataInfoCollection());
     return Rows(collector.GetXMPTemporalMetadataInfoCollection());
 }
 

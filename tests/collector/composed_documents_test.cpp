@@ -274,6 +274,8 @@ TEST(ComposedDocuments, CollectingAParsedPacketGivesTheSameCollection) {
                                                     testCase.start, testCase.duration);
         const auto& expected = fromMemory.GetXMPTemporalMetadataInfoCollection();
         const auto& got = fromText.GetXMPTemporalMetadataInfoCollection();
+        ExpectProvenanceAgrees(*testCase.meta, testCase.flags, testCase.start, testCase.duration,
+                               expected);
         EXPECT_GT(expected.size(), 1u);
         EXPECT_EQ(Rows(got), Rows(expected));
         // The texts and rates that Rows leaves out.

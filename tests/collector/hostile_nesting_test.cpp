@@ -75,9 +75,12 @@ TEST(HostileNesting, ReportsEveryPathOfAModestDoublingPantry) {
         {20, 0x4F, 1 + 20},
     };
     for (const Case& c : cases) {
-        const XMPTemporalMetadataCollector collector(c.flags, DoublingPantry(c.levels), 0, U);
+        const SXMPMeta meta = DoublingPantry(c.levels);
+        const XMPTemporalMetadataCollector collector(c.flags, meta, 0, U);
         EXPECT_EQ(collector.GetXMPTemporalMetadataInfoCollection().size(), c.reports)
             << c.levels << " levels, flags " << int(c.flags);
+        ExpectProvenanceAgrees(meta, c.flags, 0, U,
+                               collector.GetXMPTemporalMetadataInfoCollection());
     }
 }
 
@@ -88,6 +91,7 @@ TEST(HostileNesting, RefusesAPantryThatDoublesPastTheBound) {
                    "XMPTemporalMetadataCollector: the composition places more than 100000 "
                    "nested documents; collect with kCollect_SkipVisitedParts or over a "
                    "narrower span");
+    ExpectProvenanceFailsAlike(meta, 0x0F, 0, U);
 }
 
 // A track of `count` markers, all within the first ten seconds.
@@ -109,9 +113,12 @@ TEST(HostileNesting, RefusesMoreReportsThanTheBound) {
     ExpectXmpError([&] { XMPTemporalMetadataCollector(0x0F, meta, 0, U); }, kXMPErr_BadXMP,
                    "XMPTemporalMetadataCollector: the composition's nested documents give more "
                    "than 1000000 reports; collect over a narrower span");
+    ExpectProvenanceFailsAlike(meta, 0x0F, 0, U);
     // A window the placements do not reach leaves nothing to report.
     const XMPTemporalMetadataCollector narrow(0x0F, meta, Sec(100), Sec(1));
     EXPECT_EQ(narrow.GetXMPTemporalMetadataInfoCollection().size(), 1u);
+    ExpectProvenanceAgrees(meta, 0x0F, Sec(100), Sec(1),
+                           narrow.GetXMPTemporalMetadataInfoCollection());
 }
 
 TEST(HostileNesting, TopDocumentMarkersDoNotCountAgainstTheReportBound) {
@@ -123,6 +130,7 @@ TEST(HostileNesting, TopDocumentMarkersDoNotCountAgainstTheReportBound) {
               "</rdf:Bag></xmpMM:Pantry>" + kPacketTail);
     const XMPTemporalMetadataCollector all(0x0F, meta, 0, U);
     EXPECT_EQ(all.GetXMPTemporalMetadataInfoCollection().size(), 1u + 2000u + 999u * 1001u);
+    ExpectProvenanceAgrees(meta, 0x0F, 0, U, all.GetXMPTemporalMetadataInfoCollection());
 }
 
 } // namespace

@@ -68,6 +68,7 @@ TEST(TemporalMetadataCollector, DocumentWithoutContentGivesOnlyItsBaseReport) {
         const XMPTemporalMetadataCollector collector(meta, request[0], request[1]);
         const auto& collection = collector.GetXMPTemporalMetadataInfoCollection();
         EXPECT_EQ(Rows(collection), (std::vector<Row>{BaseRow("T", request[0], request[1])}));
+        ExpectProvenanceAgrees(meta, 0x0F, request[0], request[1], collection);
         ASSERT_EQ(collection.size(), 1u);
         EXPECT_EQ(collection.begin()->first, request[0]);
     }
@@ -124,6 +125,7 @@ TEST(TemporalMetadataCollector, ReportsCarryTheRecordContents) {
 
     const XMPTemporalMetadataCollector collector(meta, 0, U);
     const auto& collection = collector.GetXMPTemporalMetadataInfoCollection();
+    ExpectProvenanceAgrees(meta, 0x0F, 0, U, collection);
     ASSERT_EQ(collection.size(), 3u);
     auto Field = [](const Info& info, Info::_infoFieldEnum field) {
         std::string value;
@@ -459,6 +461,7 @@ TEST(TemporalMetadataCollector, ErrorsOfTheMarkerReadLeaveTheConstructor) {
         EXPECT_EQ(error.GetID(), expectedID);
         EXPECT_EQ(std::string(error.GetErrMsg()), expectedMessage);
     }
+    ExpectProvenanceFailsAlike(meta, 0x0F, 0, U);
     // Without asking for the top document's markers the track is not read.
     EXPECT_EQ(Collect(meta, 0x01, 0, U), (std::vector<Row>{BaseRow("T", 0, U)}));
 }

@@ -1,0 +1,193 @@
+// Each collected report with the document, track and chain of ingredients it came from.
+#include "collector/collector_fixture.h"
+
+#include <orvtemporalxmp/provenance.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace orvtemporalxmp::collector_fixture {
+namespace {
+
+// T has a chapter track whose first marker leaves its type to the track, and places A
+// reversed over 10..20 s; A, read from clips/a.mov, has a speech marker and places N (from
+// n.wav) over its own 5..10 s; N has one marker.
+constexpr const char* kComposition =
+    "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+    "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+    "xmlns:xmpMM='http://ns.adobe.com/xap/1.0/mm/' "
+    "xmlns:xmpDM='http://ns.adobe.com/xmp/1.0/DynamicMedia/' "
+    "xmlns:stRef='http://ns.adobe.com/xap/1.0/sType/ResourceRef#' xmpMM:InstanceID='T'>"
+    "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'>"
+    "<xmpDM:trackName>Chapters</xmpDM:trackName><xmpDM:trackType>Chapter</xmpDM:trackType>"
+    "<xmpDM:markers><rdf:Seq>"
+    "<rdf:li xmpDM:name='intro' xmpDM:startTime='1' xmpDM:duration='2'/>"
+    "<rdf:li xmpDM:name='aside' xmpDM:type='Comment' xmpDM:startTime='4'/>"
+    "</rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks>"
+    "<xmpMM:Ingredients><rdf:Bag><rdf:li stRef:instanceID='A' stRef:filePath='clips/a.mov' "
+    "stRef:fromPart='time:0d10' stRef:toPart='time:10d10' stRef:partMapping='linear-reversed'/>"
+    "</rdf:Bag></xmpMM:Ingredients>"
+    "<xmpMM:Pantry><rdf:Bag>"
+    "<rdf:li rdf:parseType='Resource'><xmpMM:InstanceID>A</xmpMM:InstanceID>"
+    "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'>"
+    "<xmpDM:trackName>Voices</xmpDM:trackName><xmpDM:trackType>Speech</xmpDM:trackType>"
+    "<xmpDM:markers><rdf:Seq><rdf:li xmpDM:name='hello' xmpDM:startTime='2' "
+    "xmpDM:duration='1'/></rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks>"
+    "<xmpMM:Ingredients><rdf:Bag><rdf:li stRef:instanceID='N' stRef:filePath='n.wav' "
+    "stRef:fromPart='time:0d5' stRef:toPart='time:5d5'/></rdf:Bag></xmpMM:Ingredients>"
+    "</rdf:li>"
+    "<rdf:li rdf:parseType='Resource'><xmpMM:InstanceID>N</xmpMM:InstanceID>"
+    "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'>"
+    "<xmpDM:markers><rdf:Seq><rdf:li xmpDM:name='deep' xmpDM:startTime='1' "
+    "xmpDM:duration='1'/></rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks>"
+    "</rdf:li>"
+    "</rdf:Bag></xmpMM:Pantry></rdf:Description></rdf:RDF></x:xmpmeta>";
+
+SXMPMeta Composition() {
+    SXMPMeta meta;
+    const std::string packet = kComposition;
+    meta.ParseFromBuffer(packet.data(), packet.size());
+    return meta;
+}
+
+const XMPProvenanceRecord& Find(const XMPProvenanceCollection& records, const std::string& name,
+                                std::size_t nth = 0) {
+    for (const XMPProvenanceRecord& record : records) {
+        if (record.report.GetMarkerFieldPtr(XMPTemporalMetadataInfo::kInfoField_Name) == name &&
+            nth-- == 0) {
+            return record;
+        }
+    }
+    throw std::runtime_error("no report " + name);
+}
+
+std::vector<std::string> PathIDs(const XMPNestingPath& path) {
+    std::vector<std::string> ids;
+    for (const XMPIngredientStep& step : path) {
+        ids.push_back(step.instanceID);
+    }
+    return ids;
+}
+
+TEST(Provenance, EachReportNamesItsDocumentTrackPathAndSpans) {
+    const SXMPMeta meta = Composition();
+    const XMPProvenanceCollection records = CollectWithProvenance(0x0F, meta, 0, U);
+    ASSERT_EQ(records.size(), 7u);
+
+    struct Expected {
+        const char* name;
+        std::size_t nth;
+        const char* source;
+        const char* filePath;
+        std::vector<std::string> path;
+        const char* track;
+        const char* type;
+        bool reversed;
+        std::int64_t originalStart, originalDuration, mappedStart, mappedDuration;
+    };
+    const Expected cases[] = {
+        {"Base Document", 0, "T", "", {}, "", "", false, 0, U, 0, U},
+        // The marker without a type of its own takes its track's.
+        {"intro", 0, "T", "", {}, "Chapters", "Chapter", false, Sec(1), Sec(2), Sec(1), Sec(2)},
+        {"aside", 0, "T", "", {}, "Chapters", "Comment", false, Sec(4), 0, Sec(4), 0},
+        // A is read backwards from its end: its 10 s land on 20 s.
+        {"ComponentMetadata",
+         0,
+         "A",
+         "clips/a.mov",
+         {"A"},
+         "",
+         "",
+         true,
+         Sec(10),
+         -Sec(10),
+         Sec(10),
+         Sec(10)},
+        {"hello",
+         0,
+         "A",
+         "clips/a.mov",
+         {"A"},
+         "Voices",
+         "Speech",
+         true,
+         Sec(2),
+         Sec(1),
+         Sec(18),
+         -Sec(1)},
+        {"ComponentMetadata",
+         1,
+         "N",
+         "n.wav",
+         {"A", "N"},
+         "",
+         "",
+         true,
+         0,
+         Sec(5),
+         Sec(15),
+         -Sec(5)},
+        // N's 1 s is A's 6 s, which lands on 14 s going backwards.
+        {"deep", 0, "N", "n.wav", {"A", "N"}, "", "", true, Sec(1), Sec(1), Sec(14), -Sec(1)},
+    };
+    for (const Expected& e : cases) {
+        SCOPED_TRACE(e.name);
+        const XMPProvenanceRecord& record = Find(records, e.name, e.nth);
+        EXPECT_EQ(record.sourceInstanceID, e.source);
+        EXPECT_EQ(record.sourceFilePath, e.filePath);
+        EXPECT_EQ(PathIDs(record.nestingPath), e.path);
+        EXPECT_EQ(record.trackName, e.track);
+        EXPECT_EQ(record.effectiveType, e.type);
+        EXPECT_EQ(record.reversed, e.reversed);
+        EXPECT_EQ(record.originalStart, e.originalStart);
+        EXPECT_EQ(record.originalDuration, e.originalDuration);
+        EXPECT_EQ(record.mappedStart, e.mappedStart);
+        EXPECT_EQ(record.mappedDuration, e.mappedDuration);
+    }
+    // The stored type stays as the collector reports it: empty where the track gives it.
+    EXPECT_STREQ(Find(records, "intro")
+                     .report.GetMarkerFieldPtr(XMPTemporalMetadataInfo::kInfoField_MarkerType),
+                 "");
+    const XMPIngredientStep& a = Find(records, "deep").nestingPath[0];
+    EXPECT_EQ(a.filePath, "clips/a.mov");
+    EXPECT_EQ(a.fromPart, "time:0d10");
+    EXPECT_EQ(a.toPart, "time:10d10");
+    EXPECT_TRUE(a.reversed);
+    EXPECT_FALSE(Find(records, "deep").nestingPath[1].reversed);
+}
+
+TEST(Provenance, RecordsOutliveTheMetadataAndShareTheirCommonSteps) {
+    XMPProvenanceCollection records;
+    {
+        const SXMPMeta meta = Composition();
+        records = CollectWithProvenance(0x2F, meta, 0, U);
+    }
+    const XMPProvenanceRecord& hello = Find(records, "hello");
+    const XMPProvenanceRecord& deep = Find(records, "deep");
+    // Normalised, the reversed marker is given forwards, and still says it was reversed.
+    EXPECT_EQ(hello.mappedStart, Sec(17));
+    EXPECT_EQ(hello.mappedDuration, Sec(1));
+    EXPECT_TRUE(hello.reversed);
+    EXPECT_EQ(&hello.nestingPath[0], &deep.nestingPath[0]);
+    EXPECT_EQ(deep.nestingPath.back().instanceID, "N");
+    EXPECT_EQ(deep.nestingPath.ToVector().size(), 2u);
+}
+
+TEST(Provenance, AWindowAndFlagsChooseTheSameReportsAsTheCollector) {
+    const SXMPMeta meta = Composition();
+    const XMPTemporalMetadataCollector collector(0x0C, meta, Sec(13), Sec(6));
+    const XMPProvenanceCollection records = CollectWithProvenance(0x0C, meta, Sec(13), Sec(6));
+    ASSERT_EQ(records.size(), collector.GetXMPTemporalMetadataInfoCollection().size());
+    std::vector<std::string> names;
+    for (const XMPProvenanceRecord& record : records) {
+        names.push_back(record.report.GetMarkerFieldPtr(XMPTemporalMetadataInfo::kInfoField_Name));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"deep", "hello"}));
+}
+
+} // namespace
+} // namespace orvtemporalxmp::collector_fixture
