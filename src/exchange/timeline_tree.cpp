@@ -79,7 +79,7 @@ public:
     TreeBuilder(std::int64_t latest, std::vector<std::string>* notes)
         : root_(std::make_unique<TimelineNode>()), latest_(latest), notes_(notes) {}
 
-    TimelineNode* NodeOf(const std::vector<XMPIngredientStep>& path) {
+    TimelineNode* NodeOf(const XMPNestingPath& path) {
         TimelineNode* node = root_.get();
         for (const XMPIngredientStep& step : path) {
             auto [it, inserted] = children_[node].emplace(StepKey(step), nullptr);
