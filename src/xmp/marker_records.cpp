@@ -7,6 +7,7 @@
 #include "xmp/marker_records.h"
 
 #include "xmp/namespace_registry.h"
+#include "xmp/tree_depth.h"
 #include "xmp/xml_text.h"
 #include "xmp/xmp_node.h"
 #include "xmp/xmp_path.h"
@@ -318,6 +319,9 @@ void BulkWriteMarkers(SXMPMeta& meta, const char* ns, const char* arrayPath, std
     }
     XmpNodePtr& root = MetaAccess::Object(meta).root;
     CheckWritePath(*root, path);
+    // The array, a marker, its cue-point parameters, one parameter, its key.
+    constexpr std::size_t kMarkerArrayLevels = 5;
+    CheckPlacementDepth(path.steps.size(), kMarkerArrayLevels, path.text);
 
     // Built apart and put in place at the end: the records may point into the array being
     // replaced, and a failure while building leaves the object unchanged.

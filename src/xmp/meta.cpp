@@ -2,6 +2,7 @@
 // and its path before it changes anything (see xmp_tree.h), so a throw leaves the object as it
 // was.
 #include "xmp/namespace_registry.h"
+#include "xmp/tree_depth.h"
 #include "xmp/xml_text.h"
 #include "xmp/xmp_node.h"
 #include "xmp/xmp_path.h"
@@ -187,6 +188,7 @@ void SXMPMeta::AppendArrayItem(const char* ns, const char* arrayPath, XMP_Option
 
     detail::XmpNodePtr& root = MetaAccess::Object(*this).root;
     const XmpNode* existing = detail::CheckWritePath(*root, path);
+    detail::CheckPlacementDepth(path.steps.size() + 1, 1, path.text);
     if (existing != nullptr && !detail::IsArrayNode(*existing)) {
         detail::ThrowPathError(kXMPErr_BadXPath, detail::kNotAnArray, path);
     }

@@ -30,6 +30,7 @@ constexpr const char* kErrCreate = "The XML parser could not be created";
 constexpr const char* kErrDoctype = "DOCTYPE declarations are not allowed in XMP";
 constexpr const char* kErrEntity = "Entity declarations are not allowed in XMP";
 constexpr const char* kErrTooDeep = "Elements are nested deeper than the limit of ";
+constexpr const char* kErrTreeTooDeep = "The properties are nested deeper than the limit of ";
 constexpr const char* kErrTooLarge = "The XMP input is larger than the limit of ";
 constexpr const char* kErrNoMemory = "Out of memory while reading XMP";
 constexpr const char* kErrFinished = "The XMP reader was already finished";
@@ -254,7 +255,15 @@ XmpNodePtr RdfParser::Finish() {
     if (!state.EndText()) {
         throw *state.error;
     }
-    return state.builder.TakeTree();
+    XmpNodePtr tree = state.builder.TakeTree();
+    // Measured on the finished tree: an rdf:value lifts its content one level when its element
+    // ends, so the depth of an element says little about the depth of its node.
+    if (SubtreeLevels(*tree, kMaxTreeDepth + 2) > kMaxTreeDepth + 1) {
+        state.error =
+            XMP_Error(kXMPErr_BadXMP, kErrTreeTooDeep + std::to_string(kMaxTreeDepth) + " levels");
+        throw *state.error;
+    }
+    return tree;
 }
 
 XmpNodePtr ParseRdf(const char* bytes, std::size_t length, const RdfParseLimits& limits,

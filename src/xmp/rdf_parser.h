@@ -4,15 +4,18 @@
 // tokenises the XML; the reader refuses what an XMP packet never needs and what would let a
 // document reach outside itself or grow without bound:
 //   - a DOCTYPE or any entity declaration (so no entity is ever expanded or fetched),
-//   - elements nested deeper than RdfParseLimits::maxDepth,
+//   - elements nested deeper than RdfParseLimits::maxDepth, or a tree deeper than
+//     kMaxTreeDepth,
 //   - more than RdfParseLimits::maxInputBytes of input.
 // Failures throw XMP_Error: kXMPErr_BadXML for malformed XML and for the limits above (with
 // expat's message, line and column), kXMPErr_BadRDF for RDF/XML that XMP does not use and
 // kXMPErr_BadXMP for RDF that the XMP data model cannot hold, both with the line and column of
-// the element at fault. Nothing is handed out until the whole document has been read.
+// the element at fault (but for a tree too deep, found once it is whole). Nothing is handed out
+// until the whole document has been read.
 #ifndef ORVTEMPORALXMP_XMP_RDF_PARSER_H
 #define ORVTEMPORALXMP_XMP_RDF_PARSER_H
 
+#include "xmp/tree_depth.h"
 #include "xmp/xmp_node.h"
 
 #include <cstddef>
@@ -24,10 +27,11 @@ namespace orvtemporalxmp::detail {
 // that a host handing over a hostile buffer cannot make the tree outgrow memory.
 constexpr std::size_t kMaxRdfInputBytes = std::size_t{256} << 20;
 
-// Elements, counted from the outermost one. The deepest trees this library writes (a pantry
-// item holding tracks of markers with cue-point parameters) use about 20; the bound keeps
-// every recursive walk over a parsed tree far from the end of the stack.
-constexpr std::size_t kMaxRdfDepth = 256;
+// Elements, counted from the outermost one: as many as the writer can use for the deepest tree
+// allowed, three for x:xmpmeta, rdf:RDF and rdf:Description and at most three per level (a
+// qualified array is its property element, rdf:value and rdf:Bag). The tree read is held to
+// kMaxTreeDepth as well, since the reader can nest a level in one element.
+constexpr std::size_t kMaxRdfDepth = 3 + 3 * kMaxTreeDepth;
 
 struct RdfParseLimits {
     std::size_t maxInputBytes = kMaxRdfInputBytes;

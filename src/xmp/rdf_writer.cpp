@@ -24,6 +24,7 @@
 // declarations; a tree that fails throws kXMPErr_BadSerialize and nothing is written.
 #include "xmp/rdf_writer.h"
 
+#include "xmp/tree_depth.h"
 #include "xmp/xml_escape.h"
 #include "xmp/xml_names.h"
 #include "xmp/xmp_tree.h"
@@ -48,10 +49,6 @@ constexpr std::string_view kPacketHeader =
 // Room for in-place edits of the packet by other applications: 20 lines of 100 bytes.
 constexpr int kPaddingLines = 20;
 constexpr std::size_t kPaddingLineLength = 100;
-// The writer recurses once per level of the tree. Paths and parsed packets stay far below this;
-// only repeated CopySubtree calls into a copy's own descendants can nest deeper, and such a
-// tree is refused rather than risking the stack.
-constexpr std::size_t kMaxWriteDepth = 512;
 
 // Below this many names a scan finds a name faster than a hash; above it the hash keeps a
 // packet of many thousand namespaces or attributes from costing quadratic time.
@@ -160,8 +157,10 @@ private:
     }
 
     void Body(const XmpNode& node, std::size_t depth) {
-        if (depth > kMaxWriteDepth) {
-            ThrowUnwritable("the tree is nested deeper than " + std::to_string(kMaxWriteDepth) +
+        // The writer recurses once per level. Every way of building a tree keeps to the bound;
+        // this is the last guard should one ever miss it.
+        if (depth > kMaxTreeDepth) {
+            ThrowUnwritable("the tree is nested deeper than " + std::to_string(kMaxTreeDepth) +
                             " levels");
         }
         estimatedSize += 2 * node.name.size() + node.value.size() + depth + 16;

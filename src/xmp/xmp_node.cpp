@@ -1,6 +1,82 @@
 #include "xmp/xmp_node.h"
 
+#include <algorithm>
+#include <new>
+#include <utility>
+
 namespace orvtemporalxmp::detail {
+namespace {
+
+// The nodes that the outermost destruction on this thread still has to release. A node
+// released while one is under way hands its own children over instead of releasing them
+// itself, so the stack holds at most two destructor frames whatever the depth. Whether a node
+// is really released is left to shared_ptr: one still held elsewhere (a clone's, a copied
+// subtree's) only loses a reference, and is never taken apart.
+thread_local std::vector<XmpNodePtr>* t_pendingRelease = nullptr;
+
+bool IsLeaf(const XmpNode& node) {
+    return node.children.empty() && node.qualifiers.empty();
+}
+
+bool HoldsOnlyLeaves(const XmpNode& node) {
+    for (const XmpNodePtr& child : node.children) {
+        if (child && !IsLeaf(*child)) {
+            return false;
+        }
+    }
+    for (const XmpNodePtr& qualifier : node.qualifiers) {
+        if (qualifier && !IsLeaf(*qualifier)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void MoveInto(std::vector<XmpNodePtr>& pending, std::vector<XmpNodePtr>& nodes) {
+    for (XmpNodePtr& node : nodes) {
+        pending.push_back(std::move(node));
+    }
+    nodes.clear();
+}
+
+} // namespace
+
+XmpNode::~XmpNode() {
+    // Most nodes hold nothing, or only values: the members' own destructors go one level down.
+    if (IsLeaf(*this) || HoldsOnlyLeaves(*this)) {
+        return;
+    }
+    const std::size_t count = children.size() + qualifiers.size();
+    std::vector<XmpNodePtr>* pending = t_pendingRelease;
+    if (pending != nullptr) {
+        try {
+            // Grown by doubling: a wide tree hands over many small batches.
+            if (pending->capacity() - pending->size() < count) {
+                pending->reserve(std::max(pending->size() + count, 2 * pending->capacity()));
+            }
+        } catch (const std::bad_alloc&) {
+            return; // out of memory: the members release their nodes the ordinary way
+        }
+        MoveInto(*pending, children);
+        MoveInto(*pending, qualifiers);
+        return;
+    }
+    std::vector<XmpNodePtr> own;
+    try {
+        own.reserve(count);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    MoveInto(own, children);
+    MoveInto(own, qualifiers);
+    t_pendingRelease = &own;
+    while (!own.empty()) {
+        XmpNodePtr node = std::move(own.back());
+        own.pop_back();
+        node.reset(); // when this was the last holder, its children join `own`
+    }
+    t_pendingRelease = nullptr;
+}
 
 XmpNode& MakeWritable(XmpNodePtr& slot) {
     if (!slot) {

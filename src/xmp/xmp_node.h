@@ -38,6 +38,15 @@ struct XmpNode {
     XMP_OptionBits options = 0; // kXMP_Prop... bits
     std::vector<XmpNodePtr> children;
     std::vector<XmpNodePtr> qualifiers;
+
+    XmpNode() = default;
+    XmpNode(const XmpNode&) = default;
+    XmpNode(XmpNode&&) = default;
+    XmpNode& operator=(const XmpNode&) = default;
+    XmpNode& operator=(XmpNode&&) = default;
+    // Frees the nodes below that no one else holds without recursing once per level, so that
+    // no tree, however deep, can exhaust the stack as it goes.
+    ~XmpNode();
 };
 
 // Makes the node in `slot` safe to change: when it is shared, replaces it by a shallow copy.

@@ -1,6 +1,7 @@
 #include "xmp/xmp_path.h"
 
 #include "xmp/namespace_registry.h"
+#include "xmp/tree_depth.h"
 #include "xmp/xml_names.h"
 
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -16,9 +17,8 @@ namespace {
 // Far beyond any array this layer can hold, and small enough that the digits never overflow.
 constexpr std::size_t kMaxArrayIndex = 1000000000;
 
-// Deeper than any document needs; it keeps trees built through paths within what the
-// recursive writer and the node destructors can walk without exhausting the stack.
-constexpr std::size_t kMaxPathSteps = 512;
+// A path cannot name a node deeper than a tree may nest.
+constexpr std::size_t kMaxPathSteps = kMaxTreeDepth;
 
 [[noreturn]] void ThrowPathError(int id, const std::string& what, std::string_view path) {
     throw XMP_Error(id, what + " in path '" + std::string(path) + "'");

@@ -1,5 +1,6 @@
 #include "xmp/xmp_tree.h"
 
+#include "xmp/tree_depth.h"
 #include "xmp/xml_text.h"
 
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -158,6 +159,8 @@ const XmpNodePtr* FindNodeSlot(const XmpNode& root, const XmpPath& path) {
 }
 
 const XmpNode* CheckWritePath(const XmpNode& root, const XmpPath& path) {
+    // A path built from a checked one plus a step (an item, a qualifier) can be one too long.
+    CheckPlacementDepth(path.steps.size(), 1, path.text);
     const XmpNodePtr* slot = Walk(root, path, Purpose::Write);
     return slot != nullptr ? slot->get() : nullptr;
 }

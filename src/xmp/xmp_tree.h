@@ -68,8 +68,9 @@ const XmpNode* FindNode(const XmpNode& root, const XmpPath& path);
 const XmpNodePtr* FindNodeSlot(const XmpNode& root, const XmpPath& path);
 
 // Throws what a write through `path` would fail with: wrong kinds, an index out of range, a
-// missing array or qualifier parent that cannot be created. Answers the node that exists now,
-// or null when the last step (and perhaps structs before it) will be created.
+// missing array or qualifier parent that cannot be created, a node deeper than a tree may nest.
+// Answers the node that exists now, or null when the last step (and perhaps structs before it) will
+// be created.
 const XmpNode* CheckWritePath(const XmpNode& root, const XmpPath& path);
 
 // Where a node sits in its parent, after WritableSlot made every node from the root to the

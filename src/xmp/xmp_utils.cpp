@@ -3,6 +3,7 @@
 // CopySubtree never copies nodes: it places the source's node (or a renamed shallow copy of
 // it, when the destination has another name) in the destination, and both trees share it
 // from then on. Either side's next write through it copies the nodes on its path.
+#include "xmp/tree_depth.h"
 #include "xmp/xmp_node.h"
 #include "xmp/xmp_path.h"
 #include "xmp/xmp_tree.h"
@@ -143,6 +144,13 @@ void SXMPUtils::CopySubtree(const SXMPMeta& source, SXMPMeta* dest, const char* 
                             "Destination is not a struct in path '" + destPath.text + "'");
         }
         const std::vector<XmpNodePtr> properties = sourceTop->children;
+        if (!properties.empty()) {
+            // The properties become fields one level below the destination.
+            const std::size_t depth = destPath.steps.size() + 1;
+            detail::CheckPlacementDepth(
+                depth, detail::SubtreeLevels(*sourceTop, detail::kMaxTreeDepth - depth + 3) - 1,
+                destPath.text);
+        }
         const detail::SlotRef ref = detail::WritableSlot(destTop, destPath);
         XmpNode& target = detail::MakeWritable(ref.slot());
         if (existing == nullptr) {
@@ -165,6 +173,14 @@ void SXMPUtils::CopySubtree(const SXMPMeta& source, SXMPMeta* dest, const char* 
     const XmpNodePtr sourceNode = *found;
 
     detail::CheckWritePath(*destTop, destPath);
+    // Every tree keeps within the bound, so a subtree moved no deeper than it was still fits;
+    // only one placed deeper needs measuring.
+    const std::size_t depth = destPath.steps.size();
+    if (depth > sourcePath.steps.size()) {
+        detail::CheckPlacementDepth(
+            depth, detail::SubtreeLevels(*sourceNode, detail::kMaxTreeDepth - depth + 2),
+            destPath.text);
+    }
     const detail::XmpPathStep& last = destPath.steps.back();
     const bool toItem = last.kind != detail::XmpStepKind::Field;
     XmpNodePtr placed = toItem ? Renamed(sourceNode, std::string(), detail::kArrayItemName)

@@ -212,11 +212,15 @@ TEST(RdfParser, RefusesNestingDeeperThanTheLimit) {
     EXPECT_EQ("201: Elements are nested deeper than the limit of 10 levels (line 1, column 421)",
               Outcome(Nested(9), limits));
 
-    // At the built-in limit, and far beyond it: refused without exhausting the stack.
-    EXPECT_EQ("parsed", Outcome(Nested(detail::kMaxRdfDepth - 2)));
+    // Far beyond the built-in limit: refused without exhausting the stack.
     const std::string deep = Outcome(Nested(100000));
-    EXPECT_EQ(0u, deep.find("201: Elements are nested deeper than the limit of 256 levels"))
+    EXPECT_EQ(0u, deep.find("201: Elements are nested deeper than the limit of 771 levels"))
         << deep;
+
+    // One element can make one level of the tree, so the tree has a bound of its own.
+    EXPECT_EQ("parsed", Outcome(Nested(detail::kMaxTreeDepth)));
+    EXPECT_EQ("203: The properties are nested deeper than the limit of 256 levels",
+              Outcome(Nested(detail::kMaxTreeDepth + 1)));
 }
 
 TEST(RdfParser, RefusesInputLargerThanTheLimit) {

@@ -1,3 +1,4 @@
+#include "xmp/tree_depth.h"
 #include "xmp/xmp_node.h"
 #include "xmp/xmp_test_support.h"
 
@@ -291,19 +292,31 @@ TEST(RdfWriter, RefusesTreesThatCannotBeWritten) {
     }
 }
 
-TEST(RdfWriter, RefusesTreesNestedBeyondItsDepthLimit) {
+TEST(RdfWriter, RefusesTreesNestedBeyondTheDepthLimit) {
+    // Every way of building refuses such a tree, so this one is put together node by node.
     SXMPMeta meta;
     meta.SetProperty(kXMP_NS_DC, "s", nullptr, kXMP_PropValueIsStruct);
-    // Each copy of the whole object into its own struct nests it one level deeper.
-    for (int i = 0; i < 511; ++i) {
-        SXMPUtils::CopySubtree(meta, &meta, "*", "*", kXMP_NS_DC, "s");
+    detail::MakeWritable(MetaAccess::Object(meta).root);
+    detail::XmpNode* deepest = &detail::MakeWritable(MetaAccess::Object(meta).root->children[0]);
+    for (std::size_t depth = 1; depth < detail::kMaxTreeDepth; ++depth) {
+        auto field = std::make_shared<detail::XmpNode>();
+        field->nsURI = kXMP_NS_DC;
+        field->name = "dc:s";
+        field->options = kXMP_PropValueIsStruct;
+        deepest->children.push_back(field);
+        deepest = field.get();
     }
     std::string rdf;
     meta.SerializeToString(&rdf, 0);
     EXPECT_TRUE(ParseXml(rdf).wellFormed);
-    SXMPUtils::CopySubtree(meta, &meta, "*", "*", kXMP_NS_DC, "s");
+    auto tooDeep = std::make_shared<detail::XmpNode>();
+    tooDeep->nsURI = kXMP_NS_DC;
+    tooDeep->name = "dc:v";
+    deepest->children.push_back(tooDeep);
+    rdf = "untouched";
     ExpectXmpError([&] { meta.SerializeToString(&rdf, 0); }, kXMPErr_BadSerialize,
-                   "Cannot write as RDF/XML: the tree is nested deeper than 512 levels");
+                   "Cannot write as RDF/XML: the tree is nested deeper than 256 levels");
+    EXPECT_EQ(rdf, "untouched");
 }
 
 TEST(RdfWriter, QualifiedCompositesUseTheValueForm) {

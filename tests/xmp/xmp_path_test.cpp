@@ -1,3 +1,4 @@
+#include "xmp/tree_depth.h"
 #include "xmp/xmp_path.h"
 #include "xmp/xmp_test_support.h"
 
@@ -107,10 +108,10 @@ TEST(XmpPath, RefusesBadPaths) {
     ExpectXmpError([] { ExpandXmpPath(kXMP_NS_DC, nullptr); }, kXMPErr_BadParam,
                    "Null property path");
     std::string deep = "a";
-    for (int i = 0; i < 511; ++i) {
+    for (std::size_t i = 1; i < detail::kMaxTreeDepth; ++i) {
         deep += "/dc:a";
     }
-    EXPECT_EQ(ExpandXmpPath(kXMP_NS_DC, deep.c_str()).steps.size(), 512u);
+    EXPECT_EQ(ExpandXmpPath(kXMP_NS_DC, deep.c_str()).steps.size(), detail::kMaxTreeDepth);
     deep += "[1]";
     ExpectXmpError([&] { ExpandXmpPath(kXMP_NS_DC, deep.c_str()); }, kXMPErr_BadXPath,
                    "Too many steps in path '" + deep + "'");

@@ -1,0 +1,42 @@
+#include "xmp/tree_depth.h"
+
+#include <orvtemporalxmp/xmp_types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvtemporalxmp::detail {
+
+std::size_t SubtreeLevels(const XmpNode& node, std::size_t cap) {
+    std::size_t deepest = 1;
+    std::vector<std::pair<const XmpNode*, std::size_t>> pending{{&node, 1}};
+    while (!pending.empty() && deepest < cap) {
+        const auto [current, level] = pending.back();
+        pending.pop_back();
+        if (level > deepest) {
+            deepest = level;
+        }
+        if (level >= cap) {
+            continue;
+        }
+        for (const XmpNodePtr& child : current->children) {
+            pending.emplace_back(child.get(), level + 1);
+        }
+        for (const XmpNodePtr& qualifier : current->qualifiers) {
+            pending.emplace_back(qualifier.get(), level + 1);
+        }
+    }
+    return deepest < cap ? deepest : cap;
+}
+
+void CheckPlacementDepth(std::size_t depth, std::size_t levels, std::string_view path) {
+    // Written so that neither operand can wrap: depth and levels are each at least 1.
+    if (depth > kMaxTreeDepth || levels > kMaxTreeDepth - depth + 1) {
+        throw XMP_Error(kXMPErr_BadParam, "The tree would nest deeper than " +
+                                              std::to_string(kMaxTreeDepth) + " levels in path '" +
+                                              std::string(path) + "'");
+    }
+}
+
+} // namespace orvtemporalxmp::detail
