@@ -78,8 +78,8 @@ ORVTEMPORALXMP_API std::string FormatPantryListing(const XMPDocumentSummary& sum
 ORVTEMPORALXMP_API std::uint8_t ParseCollectorFlags(const char* names);
 // The flags the three-argument collector constructor uses: both kinds of reports and markers.
 constexpr std::uint8_t kCollect_DefaultFlags = kCollect_BaseDocumentReport |
-                                                kCollect_ComponentReports | kCollect_BaseMarkers |
-                                                kCollect_IngredientMarkers;
+                                               kCollect_ComponentReports | kCollect_BaseMarkers |
+                                               kCollect_IngredientMarkers;
 
 } // namespace orvtemporalxmp
 

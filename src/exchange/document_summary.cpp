@@ -1,8 +1,7 @@
 // Reading a document's summary: its own lists, each pantry item's, and the nesting depth over
 // the graph the ingredients make through the pantry.
-#include <orvtemporalxmp/document_summary.h>
-
 #include <orvtemporalxmp/doc_ops_temporal.h>
+#include <orvtemporalxmp/document_summary.h>
 #include <orvtemporalxmp/track.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
 

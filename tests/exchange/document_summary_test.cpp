@@ -117,9 +117,10 @@ TEST(DocumentListing, ListsAlignedColumnsAndSaysWhenEmpty) {
               "INSTANCE ID  FROM PART  TO PART    MAPPING  MASKED  IN PANTRY  FILE\n"
               "A            time:0d10  time:0d10  linear   yes     yes        (none)\n"
               "X            (none)     time:20d5  (none)   no      no         (none)\n");
-    EXPECT_EQ(FormatPantryListing(summary), "INSTANCE ID  DOCUMENT ID  TRACKS  MARKERS  INGREDIENTS\n"
-                                            "A            (none)       1       1        1\n"
-                                            "N            (none)       1       2        1\n");
+    EXPECT_EQ(FormatPantryListing(summary),
+              "INSTANCE ID  DOCUMENT ID  TRACKS  MARKERS  INGREDIENTS\n"
+              "A            (none)       1       1        1\n"
+              "N            (none)       1       2        1\n");
 
     const XMPDocumentSummary empty = SummarizeDocument(SXMPMeta());
     EXPECT_EQ(FormatTrackListing(empty), "no tracks\n");
@@ -165,8 +166,7 @@ TEST(CollectorFlagNames, ReadEachNameAndRefuseOthersQuotingThem) {
         {"skip-visited", kCollect_SkipVisitedParts},
         {"base-markers,ingredient-markers,base-markers",
          kCollect_BaseMarkers | kCollect_IngredientMarkers},
-        {"base-report,component-reports,base-markers,ingredient-markers",
-         kCollect_DefaultFlags},
+        {"base-report,component-reports,base-markers,ingredient-markers", kCollect_DefaultFlags},
     };
     for (const Good& c : good) {
         EXPECT_EQ(ParseCollectorFlags(c.names), c.flags) << c.names;
