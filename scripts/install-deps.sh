@@ -14,6 +14,8 @@ packages=(
     ffmpeg                   # makes media fixtures; reads our captions and chapters back
     zlib1g-dev               # compressed PNG text chunks
     libxml2-utils            # xmllint checks the XML we write
+    dpkg-dev lintian         # builds and checks the Debian packages
+    groff-base               # renders the manual page, warning on any fault
 )
 missing=()
 for p in "${packages[@]}"; do

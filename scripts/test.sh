@@ -19,6 +19,13 @@ build_and_test() {
 
 build_and_test build/release -DCMAKE_BUILD_TYPE=Release
 
+# The Debian packages, built in a tree of their own, checked, unpacked and built against; as root
+# (CI's throwaway machine) also installed with dpkg -i and removed again.
+version=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' CMakeLists.txt | head -n 1)
+ORVTEMPORALXMP_PACKAGE_TEST_DPKG=$([ "$(id -u)" = 0 ] && echo 1 || echo 0) \
+    ORVTEMPORALXMP_PACKAGE_TEST_JOBS=$jobs \
+    bash tests/packaging/package_test.sh "$PWD" "$PWD/build/packages" temporal-xmp "$version"
+
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 build_and_test build/sanitize -DCMAKE_BUILD_TYPE=Debug -DORVTEMPORALXMP_SANITIZE=ON \
