@@ -100,6 +100,39 @@ TEST(MetaIterator, FullWalkIsDepthFirstWithFullPaths) {
               (std::vector<std::string>{mm + "|xmpMM:Pantry[2]/dc:format|video/mp4|50"}));
 }
 
+TEST(MetaIterator, LeafNamesReportEachNodesOwnNamespace) {
+    const SXMPMeta meta = PantryFixture();
+    const std::string mm = kXMP_NS_XMP_MM;
+    const std::string dm = kXMP_NS_DM;
+    const std::string dc = kXMP_NS_DC;
+    const std::vector<std::string> expected = {
+        mm + "|||80000000",
+        mm + "|xmpMM:Pantry||200",
+        mm + "|[1]||100",
+        mm + "|[2]||100",
+        mm + "|xmpMM:InstanceID|iid|0",
+        dm + "|xmpDM:Tracks||200",
+        dm + "|[1]||100",
+        dm + "|xmpDM:trackName|T|0",
+        dc + "|dc:format|video/mp4|50",
+        std::string(kXMP_NS_XML) + "|?xml:lang|en|20",
+    };
+    EXPECT_EQ(Walk(meta, "", "", kXMP_IterJustLeafName), expected);
+    // A walk from a start node names the start by its path, and the nodes below it from there;
+    // items of a start array take the array's namespace.
+    EXPECT_EQ(Walk(meta, kXMP_NS_XMP_MM, "Pantry[2]/xmpDM:Tracks", kXMP_IterJustChildren),
+              (std::vector<std::string>{mm + "|xmpMM:Pantry[2]/xmpDM:Tracks[1]||100"}));
+    EXPECT_EQ(Walk(meta, kXMP_NS_XMP_MM, "Pantry[2]/xmpDM:Tracks",
+                   kXMP_IterJustChildren | kXMP_IterJustLeafName),
+              (std::vector<std::string>{dm + "|[1]||100"}));
+    EXPECT_EQ(Walk(meta, kXMP_NS_XMP_MM, "Pantry[2]/dc:format", kXMP_IterJustLeafName),
+              (std::vector<std::string>{dc + "||video/mp4|50",
+                                        std::string(kXMP_NS_XML) + "|?xml:lang|en|20"}));
+    // A namespace without properties still has its schema node.
+    EXPECT_EQ(Walk(meta, kXMP_NS_XMP, "", 0),
+              (std::vector<std::string>{std::string(kXMP_NS_XMP) + "|||80000000"}));
+}
+
 TEST(MetaIterator, WholeTreeVisitsNamespacesInOrderAndIgnoresLaterWrites) {
     SXMPMeta meta;
     meta.SetProperty(kXMP_NS_DC, "format", "f");
