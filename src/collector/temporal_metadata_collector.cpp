@@ -85,8 +85,17 @@ AddDocumentReport(XMPTemporalMetadataInfoCollection* collection, const char* nam
 // the path is never longer than the pantry plus the top document.
 //
 // Run is the driver loop; CollectPass is one pass over one document, which files its reports
-// and markers and leaves its ingredients on `pending` for the loop.
+// and markers and leaves its ingredients on `pending` for the loop. EnterIngredient only reads
+// the stack: it tells the loop which pass to make next, so no entry of `pending` is referred to
+// while a pass pushes onto it.
 struct ORVTEMPORALXMP_HIDDEN XMPTemporalMetadataCollector::Walk {
+    // One level down: the pantry item to read, through its pass, with the flags for it.
+    struct NestedPass {
+        std::string pantryPath;
+        detail::Pass pass;
+        std::uint8_t flags;
+    };
+
     struct PendingIngredients {
         std::string instanceID;
         bool ownsPathEntry;
@@ -107,7 +116,7 @@ struct ORVTEMPORALXMP_HIDDEN XMPTemporalMetadataCollector::Walk {
 
     void Run(std::uint8_t flags, std::int64_t startTime, std::int64_t duration);
     void CollectPass(const std::string& pantryPath, const detail::Pass& pass, std::uint8_t flags);
-    void EnterIngredient(std::size_t pendingIndex, int ingredient);
+    std::optional<NestedPass> EnterIngredient(const PendingIngredients& current, int ingredient);
     void Observe(XMPTemporalMetadataInfoCollection::const_iterator report,
                  const detail::CollectorReportContext& context) const {
         if (observer != nullptr) {
@@ -251,17 +260,22 @@ void XMPTemporalMetadataCollector::Walk::Run(std::uint8_t flags, std::int64_t st
             pending.pop_back();
             continue;
         }
-        EnterIngredient(index, pending[index].nextIngredient++);
+        const int ingredient = pending[index].nextIngredient++;
+        if (std::optional<NestedPass> next = EnterIngredient(pending[index], ingredient)) {
+            CollectPass(next->pantryPath, next->pass, next->flags);
+        }
         if (collection.size() - topDocumentReports > kMaxReports) {
             ThrowTooManyReports();
         }
     }
 }
 
-// Goes down through ingredient `ingredient` of the document of pending[pendingIndex], when it
-// finds its document in the pantry and the flags leave something to gather there.
-void XMPTemporalMetadataCollector::Walk::EnterIngredient(std::size_t pendingIndex, int ingredient) {
-    const PendingIngredients& current = pending[pendingIndex];
+// The pass through ingredient `ingredient` of `current`'s document, when it finds its document
+// in the pantry and the flags leave something to gather there. Steps onto the observer's path
+// for it; pushes nothing onto `pending`.
+std::optional<XMPTemporalMetadataCollector::Walk::NestedPass>
+XMPTemporalMetadataCollector::Walk::EnterIngredient(const PendingIngredients& current,
+                                                    int ingredient) {
     std::string itemPath;
     SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, current.ingredientsPath.c_str(), ingredient,
                                  &itemPath);
@@ -282,14 +296,14 @@ void XMPTemporalMetadataCollector::Walk::EnterIngredient(std::size_t pendingInde
 
     const int pantryItem = Pantry().FindFirstItem(ingredientID);
     if (pantryItem == 0) {
-        return;
+        return std::nullopt;
     }
     const detail::NestedWindow nested = detail::NestedWindowOfPlacement(
         current.pass, current.spans,
         detail::Placement{from.start, from.duration, to.start, to.duration, reversed});
     if (!nested.meetsDocument ||
         (childFlags & (kCollect_ComponentReports | kCollect_IngredientMarkers)) == 0) {
-        return;
+        return std::nullopt;
     }
     if (++nestedPasses > kMaxNestedPasses) {
         ThrowTooManyPasses();
@@ -300,10 +314,9 @@ void XMPTemporalMetadataCollector::Walk::EnterIngredient(std::size_t pendingInde
                                              masked, nested.pass.destinationStart,
                                              detail::ComputePassSpans(nested.pass).mappedDuration});
     }
-    std::string childPath;
-    SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, kPantryArray, pantryItem, &childPath);
-    // Pushes onto `pending`, which leaves `current` dangling; it is not used again.
-    CollectPass(childPath, nested.pass, childFlags);
+    NestedPass next{std::string(), nested.pass, childFlags};
+    SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, kPantryArray, pantryItem, &next.pantryPath);
+    return next;
 }
 
 // One pass over one document: the top document when pantryPath is empty, else the pantry
