@@ -60,26 +60,54 @@ ItemField ResolveItemField(const std::string& itemPath, const std::string& nsURI
     return field;
 }
 
+// Files every item of source's xmpMM:Pantry that has an ID, then source itself when it has
+// one; an ID filed already keeps its entry. True when any ID was met.
+bool FileEntries(XMPPantryList* list, const SXMPMeta& source) {
+    bool offered = false;
+    const int itemCount = source.CountArrayItems(kXMP_NS_XMP_MM, kPantryArray);
+    std::string instanceID;
+    for (int i = 1; i <= itemCount; ++i) {
+        if (source.GetStructField(kXMP_NS_XMP_MM, PantryItemPath(i).c_str(), kXMP_NS_XMP_MM,
+                                  kInstanceIDProperty, &instanceID, nullptr)) {
+            list->try_emplace(instanceID, instanceID.c_str(), source, i);
+            offered = true;
+        }
+    }
+    if (source.GetProperty(kXMP_NS_XMP_MM, kInstanceIDProperty, &instanceID, nullptr)) {
+        list->try_emplace(instanceID, instanceID.c_str(), source, 0);
+        offered = true;
+    }
+    return offered;
+}
+
 } // namespace
 
 // ---- Storage -------------------------------------------------------------------------------
 
 // Each item becomes an object of its own, so an entry's XMP is independent of the document's
 // xmpMM:Pantry, which the next save rewrites. Items without an ID, and repeats of an ID, give
-// no entry; the first item of an ID is kept.
+// no entry; the first item of an ID is kept. The entries are gathered aside and kept only once
+// every item is read: an item that cannot be read leaves the pantry unloaded, so the next
+// access fails again instead of a save writing out the items read before it.
 void XMPDocOpsTemporal::LoadPantryList() {
     if (m_cachedPantryData) {
         return;
     }
-    m_cachedPantryData = true;
 
     const SXMPMeta& meta = *m_xmpMetaPtr;
+    XMPPantryList loaded;
+    bool offered = false;
     const int itemCount = meta.CountArrayItems(kXMP_NS_XMP_MM, kPantryArray);
     for (int i = 1; i <= itemCount; ++i) {
         SXMPMeta item;
         ExtractXMPMetaFromPantry(&item, meta, PantryItemPath(i).c_str());
-        AddPantryEntriesFrom(item);
+        offered = FileEntries(&loaded, item) || offered;
     }
+
+    // Nothing can be filed before the first load; merging keeps an entry that was.
+    m_pantryList.merge(loaded);
+    m_hasPantryDataChanged = m_hasPantryDataChanged || offered;
+    m_cachedPantryData = true;
 }
 
 // As for the ingredients, the array is built aside and moved in with one copy, so a failure
@@ -121,17 +149,7 @@ void XMPDocOpsTemporal::WritePantryList() {
 // The flag is set for every ID met, also when the entry that came first stays: the source
 // was offered to the pantry, so the pantry is written at the next save.
 void XMPDocOpsTemporal::AddPantryEntriesFrom(const SXMPMeta& source) {
-    const int itemCount = source.CountArrayItems(kXMP_NS_XMP_MM, kPantryArray);
-    std::string instanceID;
-    for (int i = 1; i <= itemCount; ++i) {
-        if (source.GetStructField(kXMP_NS_XMP_MM, PantryItemPath(i).c_str(), kXMP_NS_XMP_MM,
-                                  kInstanceIDProperty, &instanceID, nullptr)) {
-            m_pantryList.try_emplace(instanceID, instanceID.c_str(), source, i);
-            m_hasPantryDataChanged = true;
-        }
-    }
-    if (source.GetProperty(kXMP_NS_XMP_MM, kInstanceIDProperty, &instanceID, nullptr)) {
-        m_pantryList.try_emplace(instanceID, instanceID.c_str(), source, 0);
+    if (FileEntries(&m_pantryList, source)) {
         m_hasPantryDataChanged = true;
     }
 }

@@ -207,6 +207,30 @@ TEST(Pantry, ANestedItemWithAPantryOfItsOwnIsFlattenedWhenLifted) {
     }
 }
 
+// An item that is an array has fields with no names, so it cannot become a document. The
+// item before it was read already; the pantry must not keep it as if it were the whole list.
+TEST(Pantry, AnItemThatCannotBeReadLeavesThePantryUnloaded) {
+    SXMPMeta meta;
+    AppendPantryItem(&meta, "a", "a");
+    meta.AppendArrayItem(kXMP_NS_XMP_MM, "Pantry", kXMP_PropValueIsArray, nullptr,
+                         kXMP_PropValueIsArray);
+    meta.AppendArrayItem(kXMP_NS_XMP_MM, "Pantry[2]", kXMP_PropValueIsArray, "unnamed");
+    AppendPantryItem(&meta, "c", "c");
+    XMPDocOpsTemporal doc;
+    doc.OpenXMP(&meta, "video/mp4");
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_THROW(doc.IngredientListIteratorBegin(), XMP_Error);
+    }
+    EXPECT_FALSE(doc.IsDirty());
+    doc.PrepareForSave("video/mp4");
+    EXPECT_EQ(meta.CountArrayItems(kXMP_NS_XMP_MM, "Pantry"), 3);
+    EXPECT_EQ(ItemText(meta, 1, kXMP_NS_XMP_MM, "InstanceID"), "a");
+    EXPECT_EQ(meta.CountArrayItems(kXMP_NS_XMP_MM, "Pantry[2]"), 1);
+    EXPECT_EQ(ItemText(meta, 3, kXMP_NS_XMP_MM, "InstanceID"), "c");
+}
+
 TEST(Pantry, NestedItemsWithoutAnIDAreNotFiled) {
     SXMPMeta x = Document("x", {"a"});
     AppendPantryItem(&x, nullptr, "anonymous");
