@@ -78,6 +78,8 @@ void operator delete[](void* block, std::size_t) noexcept {
 namespace {
 
 using namespace orvtemporalxmp;
+using detail::DMO_CuePointEntry;
+using detail::DMO_MarkerInfo;
 
 constexpr const char* kMarkers = "Tracks[1]/xmpDM:markers";
 

@@ -1,6 +1,6 @@
-#include "collector/collector_mapping.h"
 #include "collector/collector_observer.h"
 #include "collector/pantry_index.h"
+#include "collector/report_spans.h"
 #include "document/list_fields.h"
 #include "document/marker_array.h"
 #include "model/report_back.h"
@@ -142,7 +142,7 @@ struct ORVTEMPORALXMP_HIDDEN XMPTemporalMetadataCollector::Walk {
     std::vector<PendingIngredients> pending;
     std::set<std::string> visitedParts;
     // Reused for every track: one bulk read per track.
-    std::vector<DMO_MarkerInfo> records;
+    std::vector<detail::DMO_MarkerInfo> records;
     std::size_t nestedPasses = 0;
 };
 
@@ -160,7 +160,7 @@ struct TrackContext {
 
 // Every track of the array at ns/tracksPath, each track's markers read in one bulk call.
 void CollectTracks(const SXMPMeta& meta, const std::string& tracksPath, const TrackContext& context,
-                   std::vector<DMO_MarkerInfo>* records,
+                   std::vector<detail::DMO_MarkerInfo>* records,
                    XMPTemporalMetadataInfoCollection* collection) {
     const int trackCount = meta.CountArrayItems(context.ns, tracksPath.c_str());
     std::string trackPath;
@@ -187,7 +187,7 @@ void CollectTracks(const SXMPMeta& meta, const std::string& tracksPath, const Tr
 
         // The records point into `meta`: everything is copied out below before the next call
         // on it.
-        for (const DMO_MarkerInfo& record : *records) {
+        for (const detail::DMO_MarkerInfo& record : *records) {
             const detail::MarkerFields marker =
                 detail::MarkerFieldsFromRecord(record, rateNumerator, rateDenominator);
             const detail::MarkerPlacement placement =

@@ -48,13 +48,13 @@ XMPTrack ReadTrackItem(const SXMPMeta& meta, int index) {
     std::string markersPath;
     SXMPUtils::MakeStructFieldPath(kXMP_NS_DM, itemPath.c_str(), kXMP_NS_DM, kMarkers,
                                    &markersPath);
-    std::vector<DMO_MarkerInfo> records;
+    std::vector<detail::DMO_MarkerInfo> records;
     detail::ReadMarkerArray(&meta, kXMP_NS_DM, markersPath.c_str(), &records);
 
     // The records point into the metadata object: they are turned into markers here, before
     // anything else touches it. Markers are stored in ascending order, so each goes in at the
     // end in constant time.
-    for (const DMO_MarkerInfo& record : records) {
+    for (const detail::DMO_MarkerInfo& record : records) {
         const detail::MarkerFields f =
             detail::MarkerFieldsFromRecord(record, rateNumerator, rateDenominator);
         const XMPTemporalMetadataInfo marker(
@@ -98,7 +98,7 @@ void WriteTrackItem(SXMPMeta& meta, const XMPTrack& track) {
     // The records point into these texts, so the vector is sized once and never grows while
     // the records are alive.
     std::vector<detail::RecordTimeTexts> timeTexts(markers.size());
-    std::vector<DMO_MarkerInfo> records;
+    std::vector<detail::DMO_MarkerInfo> records;
     records.reserve(markers.size());
     std::size_t index = 0;
     for (const auto& entry : markers) {

@@ -1,9 +1,12 @@
-// Checked and wrapping 64-bit helpers for tick arithmetic.
+// Checked, wrapping and saturating 64-bit helpers for tick arithmetic.
 //
-// Tick arithmetic is two's complement: where a sum or product leaves the 64-bit range it
-// wraps. Signed overflow is undefined in C++, so the wrapping forms compute in unsigned
-// arithmetic, where wrap-around is defined, and convert back. Every conversion from double
-// to ticks goes through DoubleToTicks, which is total.
+// Signed overflow is undefined in C++, so no helper here lets it happen. Mapping a time onto
+// another timeline saturates: a sum past either end of the 64-bit range is that end, so a span
+// that runs off the timeline stops at its edge instead of reappearing at the far side. The
+// wrapping forms (two's complement, computed in unsigned arithmetic where wrap-around is
+// defined) are for values read and turned round as stored, where the bits must come back as
+// they went in. Every conversion from double to ticks goes through DoubleToTicks, which is
+// total.
 #ifndef ORVTEMPORALXMP_TIME_TICK_ARITHMETIC_H
 #define ORVTEMPORALXMP_TIME_TICK_ARITHMETIC_H
 

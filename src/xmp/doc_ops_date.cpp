@@ -3,13 +3,18 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace orvtemporalxmp::detail {
 
 namespace {
 
-[[noreturn]] void ThrowBadDate(const char* what) {
-    throw XMP_Error(kXMPErr_BadParam, std::string("Bad date of a history event: ") + what);
+// The widest values a history date writes: four digits of year, nine of nanoseconds.
+constexpr XMP_Int32 kMaxYear = 9999;
+constexpr XMP_Int32 kMaxNanoSecond = 999999999;
+
+[[noreturn]] void ThrowBadDate(const std::string& what) {
+    throw XMP_Error(kXMPErr_BadParam, "Bad date of a history event: " + what);
 }
 
 bool IsLeapYear(XMP_Int32 year) {
@@ -52,8 +57,8 @@ std::string FormatEventDate(const XMP_DateTime& date) {
     if (!hasDate) {
         ThrowBadDate("it has no date");
     }
-    if (date.year < 0 || date.year > 9999) {
-        ThrowBadDate("the year is not between 0 and 9999");
+    if (date.year < 0 || date.year > kMaxYear) {
+        ThrowBadDate("the year is not between 0 and " + std::to_string(kMaxYear));
     }
     if (date.month < 0 || date.month > 12) {
         ThrowBadDate("the month is not between 1 and 12");
@@ -72,8 +77,8 @@ std::string FormatEventDate(const XMP_DateTime& date) {
             date.second < 0 || date.second > 59) {
             ThrowBadDate("the time of day is out of range");
         }
-        if (date.nanoSecond < 0 || date.nanoSecond > 999999999) {
-            ThrowBadDate("the nanoseconds are not between 0 and 999999999");
+        if (date.nanoSecond < 0 || date.nanoSecond > kMaxNanoSecond) {
+            ThrowBadDate("the nanoseconds are not between 0 and " + std::to_string(kMaxNanoSecond));
         }
     }
     if (hasZone) {

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace orvtemporalxmp {
+namespace orvtemporalxmp::detail {
 
 struct DMO_CuePointEntry {
     const char* keyPtr = nullptr;
@@ -57,8 +57,6 @@ using AppendCuePointEntriesProc = DMO_CuePointEntry* (*)(DMO_MarkerInfo* record,
 using GetCuePointEntriesProc = void (*)(const DMO_MarkerInfo* record,
                                         const DMO_CuePointEntry** first, std::size_t* count);
 
-namespace detail {
-
 // Fills up to *count blank records from the array at ns/arrayPath, in array order, and stores
 // in *count how many it filled. Texts point into the metadata object (entry texts are followed
 // by a NUL) and stay valid until the object is next changed or ReleaseBulkOutput is called.
@@ -76,7 +74,6 @@ void BulkWriteMarkers(SXMPMeta& meta, const char* ns, const char* arrayPath, std
 // Ends the validity of texts handed out by BulkReadMarkers (argument 0).
 void ReleaseBulkOutput(int reserved);
 
-} // namespace detail
-} // namespace orvtemporalxmp
+} // namespace orvtemporalxmp::detail
 
 #endif // ORVTEMPORALXMP_XMP_MARKER_RECORDS_H

@@ -2,6 +2,7 @@
 // collector must end them with an error, promptly, and still report every path of an
 // ordinary composition.
 #include "collector/collector_fixture.h"
+#include "support/expect_xmp_error.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 namespace orvtemporalxmp::collector_fixture {
 namespace {
+
+using test::ExpectXmpError;
 
 constexpr const char* kPacketHead =
     "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
@@ -50,16 +53,6 @@ SXMPMeta DoublingPantry(int levels) {
     }
     return Parse(std::string(kPacketHead) + Placements("d1", 1) + "<xmpMM:Pantry><rdf:Bag>" +
                  pantry + "</rdf:Bag></xmpMM:Pantry>" + kPacketTail);
-}
-
-template <class Call> void ExpectXmpError(Call&& call, int id, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "expected XMP_Error " << id << " \"" << message << "\"";
-    } catch (const XMP_Error& error) {
-        EXPECT_EQ(error.GetID(), id);
-        EXPECT_EQ(std::string(error.GetErrMsg()), message);
-    }
 }
 
 TEST(HostileNesting, ReportsEveryPathOfAModestDoublingPantry) {

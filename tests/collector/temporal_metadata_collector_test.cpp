@@ -444,7 +444,7 @@ TEST(TemporalMetadataCollector, ErrorsOfTheMarkerReadLeaveTheConstructor) {
     SXMPMeta meta = BuildComposition({"T", {{"t", {}}}});
     meta.SetStructField(kXMP_NS_DM, "Tracks[1]", kXMP_NS_DM, "markers", "not an array");
 
-    std::vector<DMO_MarkerInfo> records;
+    std::vector<detail::DMO_MarkerInfo> records;
     int expectedID = 0;
     std::string expectedMessage;
     try {

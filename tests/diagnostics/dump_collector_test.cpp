@@ -1,5 +1,5 @@
-#include "golden_file.h"
 #include "support/capture_stdout.h"
+#include "support/golden_file.h"
 #include "support/mask.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>

@@ -1,6 +1,6 @@
-#include "golden_file.h"
 #include "model/report_back.h"
 #include "support/capture_stdout.h"
+#include "support/golden_file.h"
 
 #include <orvtemporalxmp/cue_point_param.h>
 #include <orvtemporalxmp/temporal_metadata_info.h>

@@ -1,4 +1,5 @@
 #include "document/document_fixture.h"
+#include "support/expect_xmp_error.h"
 #include "xmp/xmp_node.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
@@ -15,7 +16,7 @@
 namespace orvtemporalxmp {
 namespace {
 
-using document_fixture::ExpectXmpError;
+using test::ExpectXmpError;
 
 constexpr const char* kUnbound = "XMPDocOpsTemporal: the document is not bound to a metadata "
                                  "object (call NewXMP or OpenXMP first)";

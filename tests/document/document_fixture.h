@@ -1,5 +1,5 @@
-// Helpers shared by the document tests: a document bound to a fresh metadata object, the
-// instance IDs a saved pantry holds, and an error check on number and message.
+// Helpers shared by the document tests: a document bound to a fresh metadata object and the
+// instance IDs a saved pantry holds.
 #ifndef ORVTEMPORALXMP_TESTS_DOCUMENT_DOCUMENT_FIXTURE_H
 #define ORVTEMPORALXMP_TESTS_DOCUMENT_DOCUMENT_FIXTURE_H
 
@@ -7,23 +7,10 @@
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 namespace orvtemporalxmp::document_fixture {
-
-// Expects `call` to throw an XMP_Error with exactly this number and message.
-template <class Call> void ExpectXmpError(Call&& call, int id, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "expected XMP_Error " << id << " \"" << message << "\"";
-    } catch (const XMP_Error& error) {
-        EXPECT_EQ(error.GetID(), id);
-        EXPECT_EQ(std::string(error.GetErrMsg()), message);
-    }
-}
 
 struct BoundDoc {
     BoundDoc() { doc.NewXMP(&meta, "video/mp4"); }

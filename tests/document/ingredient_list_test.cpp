@@ -1,4 +1,5 @@
 #include "document/document_fixture.h"
+#include "support/expect_xmp_error.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
 #include <orvtemporalxmp/temporal_types.h>
@@ -16,8 +17,8 @@ namespace orvtemporalxmp {
 namespace {
 
 using document_fixture::BoundDoc;
-using document_fixture::ExpectXmpError;
 using document_fixture::PantryIDs;
+using test::ExpectXmpError;
 
 constexpr std::int64_t kSec = kTicksPerSecond;
 constexpr std::int64_t kOpen = TIME_UNSPECIFIED;

@@ -1,5 +1,6 @@
 #include "document/document_fixture.h"
 #include "document/marker_array.h"
+#include "support/expect_xmp_error.h"
 
 #include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -14,7 +15,7 @@
 namespace orvtemporalxmp::detail {
 namespace {
 
-using document_fixture::ExpectXmpError;
+using test::ExpectXmpError;
 
 std::string Text(const char* ptr, std::size_t len) {
     return ptr != nullptr ? std::string(ptr, len) : std::string();

@@ -1,4 +1,5 @@
 #include "document/document_fixture.h"
+#include "support/expect_xmp_error.h"
 #include "xmp/xmp_node.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
@@ -14,8 +15,8 @@
 namespace orvtemporalxmp {
 namespace {
 
-using document_fixture::ExpectXmpError;
 using document_fixture::PantryIDs;
+using test::ExpectXmpError;
 
 constexpr std::int64_t kSec = kTicksPerSecond;
 

@@ -1,6 +1,6 @@
+#include "support/expect_xmp_error.h"
 #include "xmp/marker_records.h"
 #include "xmp/xmp_node.h"
-#include "xmp/xmp_test_support.h"
 
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -16,7 +16,9 @@ namespace {
 
 using detail::BulkReadMarkers;
 using detail::BulkWriteMarkers;
-using testing::ExpectXmpError;
+using detail::DMO_CuePointEntry;
+using detail::DMO_MarkerInfo;
+using test::ExpectXmpError;
 
 constexpr const char* kMarkers = "Tracks[1]/xmpDM:markers";
 

@@ -1,4 +1,4 @@
-#include "xmp/xmp_test_support.h"
+#include "support/expect_xmp_error.h"
 
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -12,7 +12,7 @@
 namespace orvtemporalxmp {
 namespace {
 
-using testing::ExpectXmpError;
+using test::ExpectXmpError;
 
 // One line per reported node: "ns|path|value|options".
 std::vector<std::string> Walk(const SXMPMeta& meta, const char* ns, const char* path,

@@ -1,5 +1,5 @@
+#include "support/expect_xmp_error.h"
 #include "xmp/xmp_node.h"
-#include "xmp/xmp_test_support.h"
 
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -15,7 +15,7 @@ namespace {
 
 using detail::MetaAccess;
 
-using testing::ExpectXmpError;
+using test::ExpectXmpError;
 
 TEST(Meta, SimplePropertyRoundTripsWithAndWithoutPrefix) {
     SXMPMeta meta;

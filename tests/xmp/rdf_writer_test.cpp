@@ -1,6 +1,7 @@
+#include "support/expect_xmp_error.h"
 #include "xmp/tree_depth.h"
+#include "xmp/xml_reader.h"
 #include "xmp/xmp_node.h"
-#include "xmp/xmp_test_support.h"
 
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -15,10 +16,10 @@ namespace {
 
 using detail::MetaAccess;
 using detail::XmpNode;
-using testing::ExpectXmpError;
-using testing::ParseXml;
-using testing::XmlDocument;
-using testing::XmlElement;
+using test::ExpectXmpError;
+using test::ParseXml;
+using test::XmlDocument;
+using test::XmlElement;
 
 const std::string kDC = std::string(kXMP_NS_DC) + " ";
 const std::string kRDF = std::string(kXMP_NS_RDF) + " ";

@@ -1,10 +1,10 @@
 // One bound on how deep a tree nests: what can be built can be written and read back, what
 // would pass the bound is refused with nothing changed, and no depth can make destruction
 // exhaust the stack.
+#include "support/expect_xmp_error.h"
 #include "support/xmp_tree_compare.h"
 #include "xmp/tree_depth.h"
 #include "xmp/xmp_node.h"
-#include "xmp/xmp_test_support.h"
 
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -21,7 +21,7 @@ using detail::kMaxTreeDepth;
 using detail::MetaAccess;
 using detail::XmpNode;
 using detail::XmpNodePtr;
-using testing::ExpectXmpError;
+using test::ExpectXmpError;
 
 constexpr const char* kTooDeep = "The tree would nest deeper than 256 levels in path '";
 

@@ -1,6 +1,6 @@
+#include "support/expect_xmp_error.h"
 #include "xmp/tree_depth.h"
 #include "xmp/xmp_path.h"
-#include "xmp/xmp_test_support.h"
 
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -14,7 +14,7 @@ namespace {
 
 using detail::ExpandXmpPath;
 using detail::XmpStepKind;
-using testing::ExpectXmpError;
+using test::ExpectXmpError;
 
 TEST(XmpPath, ExpandsGoodPathsIntoSteps) {
     struct Case {

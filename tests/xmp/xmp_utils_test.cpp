@@ -1,5 +1,5 @@
+#include "support/expect_xmp_error.h"
 #include "xmp/xmp_node.h"
-#include "xmp/xmp_test_support.h"
 
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -14,7 +14,7 @@ namespace {
 
 using detail::MetaAccess;
 using detail::XmpNodePtr;
-using testing::ExpectXmpError;
+using test::ExpectXmpError;
 
 // A nested document's XMP: tracks with a marker, an instance ID and a format.
 SXMPMeta NestedDocument() {

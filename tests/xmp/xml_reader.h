@@ -1,30 +1,17 @@
-// Helpers shared by the XMP layer's tests: error checks and a small expat reader that tells
-// whether a text is well-formed XML and what its elements hold.
-#ifndef ORVTEMPORALXMP_TESTS_XMP_XMP_TEST_SUPPORT_H
-#define ORVTEMPORALXMP_TESTS_XMP_XMP_TEST_SUPPORT_H
-
-#include <orvtemporalxmp/xmp_types.h>
+// A small expat reader for the XMP layer's tests: whether a text is well-formed XML and what
+// its elements hold.
+#ifndef ORVTEMPORALXMP_TESTS_XMP_XML_READER_H
+#define ORVTEMPORALXMP_TESTS_XMP_XML_READER_H
 
 #include <expat.h>
-#include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace orvtemporalxmp::testing {
-
-// Runs `call` and checks that it throws XMP_Error with this number and message.
-template <typename Call> void ExpectXmpError(Call call, int id, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "no XMP_Error, expected " << id << " \"" << message << "\"";
-    } catch (const XMP_Error& error) {
-        EXPECT_EQ(error.GetID(), id) << error.GetErrMsg();
-        EXPECT_EQ(std::string(error.GetErrMsg()), message);
-        EXPECT_EQ(std::string(error.what()), message);
-    }
-}
+namespace orvtemporalxmp::test {
 
 // Every element of a document in document order, with namespace-expanded names
 // ("uri local", as expat reports them with a space separator).
@@ -88,6 +75,6 @@ inline XmlDocument ParseXml(const std::string& text) {
     return state.document;
 }
 
-} // namespace orvtemporalxmp::testing
+} // namespace orvtemporalxmp::test
 
-#endif // ORVTEMPORALXMP_TESTS_XMP_XMP_TEST_SUPPORT_H
+#endif // ORVTEMPORALXMP_TESTS_XMP_XML_READER_H

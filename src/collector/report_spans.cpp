@@ -1,4 +1,4 @@
-#include "collector/collector_mapping.h"
+#include "collector/report_spans.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Where the collector files what it finds in one pass: the mapped and clipped span of each
 // marker, and the span of each document report. Pure functions of tick values; the passes
 // themselves, and the rule that takes a walk one level down, are in time/nested_window.h.
-#ifndef ORVTEMPORALXMP_COLLECTOR_COLLECTOR_MAPPING_H
-#define ORVTEMPORALXMP_COLLECTOR_COLLECTOR_MAPPING_H
+#ifndef ORVTEMPORALXMP_COLLECTOR_REPORT_SPANS_H
+#define ORVTEMPORALXMP_COLLECTOR_REPORT_SPANS_H
 
 #include "time/nested_window.h"
 
@@ -45,4 +45,4 @@ DocumentReportSpan ComponentReportSpan(const Pass& pass, const PassSpans& spans,
 
 } // namespace orvtemporalxmp::detail
 
-#endif // ORVTEMPORALXMP_COLLECTOR_COLLECTOR_MAPPING_H
+#endif // ORVTEMPORALXMP_COLLECTOR_REPORT_SPANS_H

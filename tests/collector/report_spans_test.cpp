@@ -1,4 +1,4 @@
-#include "collector/collector_mapping.h"
+#include "collector/report_spans.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ constexpr std::int64_t Sec(std::int64_t seconds) {
     return seconds * kTicksPerSecond;
 }
 
-TEST(CollectorMapping, SaturatingArithmeticStopsAtTheRangeEnds) {
+TEST(ReportSpans, SaturatingArithmeticStopsAtTheRangeEnds) {
     struct Case {
         std::int64_t got;
         std::int64_t expected;
@@ -66,7 +66,7 @@ void ExpectPlacement(const Pass& pass, const MarkerCase& c, bool normalizeRevers
     EXPECT_EQ(got.reversed, reversed);
 }
 
-TEST(CollectorMapping, MarkersAgainstTheRequestedWindow) {
+TEST(ReportSpans, MarkersAgainstTheRequestedWindow) {
     struct Window {
         std::int64_t start;
         std::int64_t duration;
@@ -102,7 +102,7 @@ Placement WorkedExample(bool reversed) {
     return Placement{Sec(10), Sec(20), Sec(100), Sec(40), reversed};
 }
 
-TEST(CollectorMapping, MarkersAndReportsOfTheWorkedExample) {
+TEST(ReportSpans, MarkersAndReportsOfTheWorkedExample) {
     const Pass top = TopPass(0, U);
     const PassSpans topSpans = ComputePassSpans(top);
     const Pass linear = NestedWindowOfPlacement(top, topSpans, WorkedExample(false)).pass;
@@ -141,7 +141,7 @@ TEST(CollectorMapping, MarkersAndReportsOfTheWorkedExample) {
     }
 }
 
-TEST(CollectorMapping, DocumentAfterTheWindowIsVisitedButShowsNoMarkers) {
+TEST(ReportSpans, DocumentAfterTheWindowIsVisitedButShowsNoMarkers) {
     const Pass top = TopPass(0, Sec(10));
     const NestedWindow parent =
         NestedWindowOfPlacement(top, ComputePassSpans(top), {0, Sec(100), 0, Sec(100), false});
@@ -165,7 +165,7 @@ TEST(CollectorMapping, DocumentAfterTheWindowIsVisitedButShowsNoMarkers) {
     ExpectPlacement(grandchild.pass, {Sec(15), Sec(1), false, 0, 0, 0, 0, "in the gap"}, false);
 }
 
-TEST(CollectorMapping, ZeroLengthFromPartHoldsOneInstant) {
+TEST(ReportSpans, ZeroLengthFromPartHoldsOneInstant) {
     // The instant at 10 s lands on 100 s at the containing scale: the nested document covers
     // that one tick, and what lies across the instant is seen with its own length.
     const Pass top = TopPass(0, U);

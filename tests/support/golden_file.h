@@ -1,8 +1,8 @@
 // Long golden texts live in tests/golden/. Setting ORVTEMPORALXMP_UPDATE_GOLDEN=1 rewrites
 // them from the current output instead of comparing, for a deliberate change whose diff is
 // then reviewed.
-#ifndef ORVTEMPORALXMP_TESTS_DIAGNOSTICS_GOLDEN_FILE_H
-#define ORVTEMPORALXMP_TESTS_DIAGNOSTICS_GOLDEN_FILE_H
+#ifndef ORVTEMPORALXMP_TESTS_SUPPORT_GOLDEN_FILE_H
+#define ORVTEMPORALXMP_TESTS_SUPPORT_GOLDEN_FILE_H
 
 #include <gtest/gtest.h>
 
@@ -33,4 +33,4 @@ inline void ExpectMatchesGolden(const std::string& name, const std::string& actu
 
 } // namespace orvtemporalxmp::test
 
-#endif // ORVTEMPORALXMP_TESTS_DIAGNOSTICS_GOLDEN_FILE_H
+#endif // ORVTEMPORALXMP_TESTS_SUPPORT_GOLDEN_FILE_H
