@@ -3,9 +3,12 @@
 #include "exchange/media_fixture.h"
 #include "support/external_tool.h"
 
+#include <orvtemporalxmp/doc_ops_temporal.h>
 #include <orvtemporalxmp/media_xmp.h>
 #include <orvtemporalxmp/temporal_metadata_collector.h>
+#include <orvtemporalxmp/temporal_metadata_info.h>
 #include <orvtemporalxmp/temporal_types.h>
+#include <orvtemporalxmp/track.h>
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
 
@@ -140,6 +143,37 @@ std::string MinimalPdf(const std::string& packet = "") {
            " /Root 1 0 R >>\nstartxref\n" + std::to_string(tableAt) + "\n%%EOF\n";
 }
 
+// A packet the library wrote: a chapter track at 25 fps with a marker a second, each lasting
+// one more frame than the one before.
+std::string OurPacket(int count) {
+    XMPTrack track("Chapters", "Chapter", 25, 1);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "Ours " + std::to_string(i);
+        track.AddMarker(XMPTemporalMetadataInfo(name.c_str(), "", i * kTicksPerSecond, 25, 1,
+                                                (i + 1) * (kTicksPerSecond / 25), 25, 1, "", "", "",
+                                                "", {}, "", ""));
+    }
+    SXMPMeta meta;
+    XMPDocOpsTemporal document;
+    document.NewXMP(&meta, "video/mp4");
+    document.AddTrack("Chapters", track);
+    document.PrepareForSave("video/mp4");
+    std::string packet;
+    meta.SerializeToString(&packet, 0);
+    return packet;
+}
+
+// `wav` with `packet` appended as its _PMX chunk, the pad byte and the form size as a WAV
+// writer puts them.
+std::string WithPmxChunk(std::string wav, const std::string& packet) {
+    wav += "_PMX" + test::U32LE(static_cast<std::uint32_t>(packet.size())) + packet;
+    if (packet.size() % 2 == 1) {
+        wav += '\0';
+    }
+    wav.replace(4, 4, test::U32LE(static_cast<std::uint32_t>(wav.size() - 8)));
+    return wav;
+}
+
 class MediaExifTool : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -270,15 +304,9 @@ TEST_F(MediaExifTool, Wav) {
     ASSERT_EQ(0, RunCapturingOutput("exiftool -q -@ " + ShellQuoted(arguments) + " -o " +
                                         ShellQuoted(sidecar),
                                     &output));
-    const std::string packet = Bytes(sidecar);
-    std::string wav = Bytes(path);
-    ASSERT_EQ("RIFF", wav.substr(0, 4));
-    wav += "_PMX" + test::U32LE(static_cast<std::uint32_t>(packet.size())) + packet;
-    if (packet.size() % 2 == 1) {
-        wav += '\0';
-    }
-    wav.replace(4, 4, test::U32LE(static_cast<std::uint32_t>(wav.size() - 8)));
-    const std::string withXmp = m_dir.Write("tone-xmp.wav", wav);
+    ASSERT_EQ("RIFF", Bytes(path).substr(0, 4));
+    const std::string withXmp =
+        m_dir.Write("tone-xmp.wav", WithPmxChunk(Bytes(path), Bytes(sidecar)));
     const XMPPacketLocation location = ExpectSameMarkers(withXmp, XMPMediaKind::WAV, 7);
     EXPECT_TRUE(location.contiguous);
 }
@@ -299,6 +327,43 @@ TEST_F(MediaExifTool, Pdf) {
     EXPECT_EQ(2u, location.packetsFound);
     EXPECT_NE(std::string::npos, location.description.find("of the catalog"))
         << location.description;
+}
+
+// The other way: a packet the library wrote, put into each container whole by ExifTool (or,
+// for WAV, by the test), reads back in ExifTool as the markers the library wrote, and the
+// library finds it there again.
+TEST_F(MediaExifTool, ReadsWhatTheLibraryWrote) {
+    const std::string packet = OurPacket(5);
+    const std::vector<Marker> written = PacketMarkers(packet);
+    ASSERT_EQ(5u, written.size());
+    const std::string packetPath = m_dir.Write("ours.xmp", packet);
+    struct Case {
+        std::string path;
+        XMPMediaKind kind;
+    };
+    const std::string image = "-f lavfi -i color=c=red:s=16x16 -frames:v 1";
+    const std::string video = "-f lavfi -i testsrc=d=0.2:s=32x32 -c:v mpeg4";
+    const Case cases[] = {
+        {Make("ours.jpg", image), XMPMediaKind::JPEG},
+        {Make("ours.png", image), XMPMediaKind::PNG},
+        {Make("ours.mp4", video), XMPMediaKind::ISOBaseMedia},
+        {Make("ours.mov", video), XMPMediaKind::ISOBaseMedia},
+        {m_dir.Write("ours.pdf", MinimalPdf()), XMPMediaKind::PDF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string output;
+        ASSERT_EQ(0, RunCapturingOutput("exiftool -q -overwrite_original " +
+                                            ShellQuoted("-xmp<=" + packetPath) + " " +
+                                            ShellQuoted(c.path),
+                                        &output));
+        EXPECT_EQ(written, ExifToolMarkers(c.path));
+        ExpectSameMarkers(c.path, c.kind, written.size());
+    }
+    const std::string wav = Make("ours.wav", "-f lavfi -i sine=d=0.1 -c:a pcm_s16le");
+    const std::string withXmp = m_dir.Write("ours-xmp.wav", WithPmxChunk(Bytes(wav), packet));
+    EXPECT_EQ(written, ExifToolMarkers(withXmp));
+    ExpectSameMarkers(withXmp, XMPMediaKind::WAV, written.size());
 }
 
 } // namespace
