@@ -16,6 +16,9 @@ struct Command {
 };
 
 Command AddSelfCheckCommand(CLI::App& app);
+Command AddCollectCommand(CLI::App& app);
+// tracks, ingredients, pantry and info.
+void AddSummaryCommands(CLI::App& app, std::vector<Command>* commands);
 
 } // namespace temporal_xmp
 

@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     app.footer(kFooter);
     std::vector<Command> commands;
+    commands.push_back(AddCollectCommand(app));
+    AddSummaryCommands(app, &commands);
     commands.push_back(AddSelfCheckCommand(app));
 
     std::string unknown;
@@ -73,9 +75,13 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        // exit() prints help, the version or the error in CLI11's own way; the first two are
-        // a success.
-        return app.exit(error) == 0 ? kExitSuccess : kExitUsage;
+        // Help and the version are printed in CLI11's own way and are a success; a bad command
+        // line is one line like every other failure.
+        if (error.get_exit_code() == 0) {
+            return app.exit(error) == 0 ? kExitSuccess : kExitUsage;
+        }
+        ReportLine(std::string(error.what()) + " (see temporal-xmp --help)");
+        return kExitUsage;
     }
 
     try {

@@ -1,0 +1,108 @@
+// collect: the window, the flags and the format as the command line gives them, the output
+// file, standard input, and the exporter's notes on standard error.
+#include "support/external_tool.h"
+#include "tools/tool_fixture.h"
+#include "tools/tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orvtemporalxmp::test {
+namespace {
+
+std::vector<std::string> Arguments(std::vector<std::string> head,
+                                   const std::vector<std::string>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+TEST(CollectCommand, ReadsTheWindowInEveryTimeNotation) {
+    TempDir dir;
+    const std::string file = dir.Write("nested.xmp", kNestedSidecar);
+    // Each selects 4 s to 14 s: only "body" lies inside.
+    const std::vector<std::vector<std::string>> windows = {
+        {"--start", "4", "--duration", "10"},
+        {"--start", "4.000000", "--duration", "10.0"},
+        {"--start", "00:00:04", "--duration", "00:00:10.000"},
+        {"--start", "00:00:04:00", "--duration", "00:00:10:00", "--rate", "25"},
+        {"--start", "00:00:04:00", "--duration", "00:00:10:00", "--rate", "100/10"},
+        {"--start", "100f25", "--duration", "250f25"},
+        {"--start", "1016064000000t", "--duration", "2540160000000t"},
+    };
+    for (const std::vector<std::string>& window : windows) {
+        SCOPED_TRACE(window[1] + " " + window[3]);
+        const ToolRun run =
+            RunTool(Arguments({"collect", file, "--format", "srt"}, window), dir.Path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "1\n00:00:04,000 --> 00:00:14,000\nbody\n");
+    }
+    // The default window is all of time; "maximum" says the same.
+    for (const std::vector<std::string>& window :
+         std::vector<std::vector<std::string>>{{}, {"--start", "0", "--duration", "maximum"}}) {
+        const ToolRun run =
+            RunTool(Arguments({"collect", file, "--format", "srt"}, window), dir.Path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, kNestedSrt);
+    }
+}
+
+TEST(CollectCommand, FlagsByNameChooseWhatIsCollected) {
+    TempDir dir;
+    const std::string file = dir.Write("nested.xmp", kNestedSidecar);
+    const ToolRun top =
+        RunTool({"collect", file, "--format", "srt", "--flags", "base-markers"}, dir.Path());
+    EXPECT_EQ(top.status, 0) << top.err;
+    EXPECT_EQ(top.out, "1\n00:00:00,000 --> 00:00:02,000\nintro\n\n"
+                       "2\n00:00:04,000 --> 00:00:14,000\nbody\n");
+    const ToolRun nested = RunTool(
+        {"collect", file, "--format", "webvtt", "--flags", "ingredient-markers"}, dir.Path());
+    EXPECT_EQ(nested.status, 0) << nested.err;
+    EXPECT_EQ(nested.out, "WEBVTT\n\n1\n00:00:21.000 --> 00:00:22.000\n<v Ann>hello there</v>\n");
+}
+
+TEST(CollectCommand, WritesChaptersAndSaysWhatTheFormatCouldNotHold) {
+    TempDir dir;
+    const std::string file = dir.Write("nested.xmp", kNestedSidecar);
+    const ToolRun run =
+        RunTool({"collect", file, "--format", "webvtt", "--kind", "chapters"}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "WEBVTT\n\n1\n00:00:00.000 --> 00:00:02.000\nintro\n\n"
+                       "2\n00:00:04.000 --> 00:00:14.000\nbody\n");
+    // The speech marker is no chapter: the note names the file and says it was left out.
+    EXPECT_EQ(run.err, "temporal-xmp: " + file + ": 1 markers that are not chapters left out\n");
+}
+
+TEST(CollectCommand, WritesTheOutputFileWholeAndNeverAnInput) {
+    TempDir dir;
+    const std::string file = dir.Write("nested.xmp", kNestedSidecar);
+    const std::string out = dir.Path() + "/out.srt";
+    const ToolRun run = RunTool({"collect", file, "--format", "srt", "-o", out}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(dir.Read("out.srt"), kNestedSrt);
+
+    const ToolRun over = RunTool({"collect", file, "--format", "srt", "-o", file}, dir.Path());
+    EXPECT_EQ(over.status, 1);
+    EXPECT_EQ(over.err,
+              "temporal-xmp: " + file + ": is an input of this command; it is never overwritten\n");
+    EXPECT_EQ(dir.Read("nested.xmp"), kNestedSidecar);
+}
+
+TEST(CollectCommand, ReadsStandardInputAndSaysWhereThePacketWasWithVerbose) {
+    TempDir dir;
+    const std::string file = dir.Write("nested.xmp", kNestedSidecar);
+    const ToolRun run = RunTool({"collect", "-", "--format", "srt", "--verbose"}, dir.Path(), file);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, kNestedSrt);
+    EXPECT_EQ(run.err.rfind("temporal-xmp: standard input: XMP document without a packet "
+                            "wrapper",
+                            0),
+              0u)
+        << run.err;
+    EXPECT_NE(run.err.find("; 5 reports\n"), std::string::npos) << run.err;
+}
+
+} // namespace
+} // namespace orvtemporalxmp::test
