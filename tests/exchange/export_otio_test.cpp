@@ -2,10 +2,13 @@
 // marker's place on the top timeline as a reader of that schema computes it.
 #include "exchange/export_fixture.h"
 
+#include <orvtemporalxmp/xmp_meta.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -20,6 +23,7 @@ namespace {
 using test::Marker;
 using test::Ms;
 using Json = nlohmann::json;
+using Info = XMPTemporalMetadataInfo;
 
 constexpr std::int64_t kSecond = kTicksPerSecond;
 
@@ -206,13 +210,19 @@ std::map<std::string, FoundMarker> ReadMarkers(const Json& timeline) {
     return found;
 }
 
-TEST(ExportOpenTimelineIO, WritesOnlyWhatOpenTimelineIOWrites) {
+// The schemas of the timelines OpenTimelineIO itself wrote.
+std::map<std::string, SchemaShape> SampleShapes() {
     std::map<std::string, SchemaShape> shapes;
     for (const char* sample :
          {"a_track_clips_gap_markers.otio", "b_nested_stack.otio", "c_stack_in_track.otio"}) {
         LearnShapes(ReadJson(std::string(ORVTEMPORALXMP_TEST_DATA_DIR) + "/otio/" + sample),
                     &shapes);
     }
+    return shapes;
+}
+
+TEST(ExportOpenTimelineIO, WritesOnlyWhatOpenTimelineIOWrites) {
+    const std::map<std::string, SchemaShape> shapes = SampleShapes();
     const XMPExportResult result = test::Export(Composition(), XMPExportFormat::OpenTimelineIO);
     std::set<std::string> seen;
     ExpectShapes(Json::parse(result.text), shapes, &seen);
@@ -244,6 +254,108 @@ TEST(ExportOpenTimelineIO, EveryMarkerLiesWhereTheCollectorPutIt) {
         EXPECT_NEAR(expected.duration, marker.duration, 1e-6);
     }
     EXPECT_EQ(found.size(), 5u);
+}
+
+// A composition as a packet, collected by the library itself: the top document (25 fps) with a
+// chapter track; A placed reversed over 10 s to 20 s and composed of N; B (NTSC) placed at 30 s
+// from its 2 s, with a marker that the window cuts at 35 s and one past the window; M masked.
+constexpr const char* kCollectedComposition =
+    "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+    "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+    "xmlns:xmpMM='http://ns.adobe.com/xap/1.0/mm/' "
+    "xmlns:xmpDM='http://ns.adobe.com/xmp/1.0/DynamicMedia/' "
+    "xmlns:stRef='http://ns.adobe.com/xap/1.0/sType/ResourceRef#' xmpMM:InstanceID='T'>"
+    "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'>"
+    "<xmpDM:trackName>Chapters</xmpDM:trackName><xmpDM:trackType>Chapter</xmpDM:trackType>"
+    "<xmpDM:frameRate>f25</xmpDM:frameRate><xmpDM:markers><rdf:Seq>"
+    "<rdf:li xmpDM:name='intro' xmpDM:startTime='25' xmpDM:duration='50'/>"
+    "<rdf:li xmpDM:name='aside' xmpDM:type='Comment' xmpDM:startTime='101'/>"
+    "</rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks>"
+    "<xmpMM:Ingredients><rdf:Bag>"
+    "<rdf:li stRef:instanceID='A' stRef:filePath='clips/a.mov' stRef:fromPart='time:0d10' "
+    "stRef:toPart='time:10d10' stRef:partMapping='linear-reversed'/>"
+    "<rdf:li stRef:instanceID='B' stRef:filePath='b.mov' "
+    "stRef:fromPart='time:60f30000s1001d300f30000s1001' stRef:toPart='time:30d10'/>"
+    "<rdf:li stRef:instanceID='M' stRef:fromPart='time:0d5' stRef:toPart='time:0d5' "
+    "stRef:maskMarkers='All'/>"
+    "</rdf:Bag></xmpMM:Ingredients>"
+    "<xmpMM:Pantry><rdf:Bag>"
+    "<rdf:li rdf:parseType='Resource'><xmpMM:InstanceID>A</xmpMM:InstanceID>"
+    "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'>"
+    "<xmpDM:trackName>Voices</xmpDM:trackName><xmpDM:trackType>Speech</xmpDM:trackType>"
+    "<xmpDM:markers><rdf:Seq><rdf:li xmpDM:name='hello' xmpDM:startTime='2' "
+    "xmpDM:duration='1' xmpDM:speaker='Ann'/></rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag>"
+    "</xmpDM:Tracks>"
+    "<xmpMM:Ingredients><rdf:Bag><rdf:li stRef:instanceID='N' stRef:filePath='n.wav' "
+    "stRef:fromPart='time:0d5' stRef:toPart='time:5d5'/></rdf:Bag></xmpMM:Ingredients>"
+    "</rdf:li>"
+    "<rdf:li rdf:parseType='Resource'><xmpMM:InstanceID>N</xmpMM:InstanceID>"
+    "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'>"
+    "<xmpDM:markers><rdf:Seq><rdf:li xmpDM:name='deep' xmpDM:startTime='1' "
+    "xmpDM:duration='1'/></rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks>"
+    "</rdf:li>"
+    "<rdf:li rdf:parseType='Resource'><xmpMM:InstanceID>B</xmpMM:InstanceID>"
+    "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'>"
+    "<xmpDM:frameRate>f30000s1001</xmpDM:frameRate><xmpDM:markers><rdf:Seq>"
+    "<rdf:li xmpDM:name='ntsc' xmpDM:startTime='90' xmpDM:duration='30'/>"
+    "<rdf:li xmpDM:name='cut' xmpDM:startTime='180' xmpDM:duration='120'/>"
+    "<rdf:li xmpDM:name='gone' xmpDM:startTime='330'/>"
+    "</rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks>"
+    "</rdf:li>"
+    "<rdf:li rdf:parseType='Resource'><xmpMM:InstanceID>M</xmpMM:InstanceID>"
+    "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'>"
+    "<xmpDM:markers><rdf:Seq><rdf:li xmpDM:name='masked' xmpDM:startTime='1'/>"
+    "</rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks>"
+    "</rdf:li>"
+    "</rdf:Bag></xmpMM:Pantry></rdf:Description></rdf:RDF></x:xmpmeta>";
+
+// Every marker the collector gives, at the forward span it gives, is where a reader of the
+// timeline finds it: with reversed spans as mapped and as normalised, and with the mask honoured
+// and ignored.
+TEST(ExportOpenTimelineIO, ListsEveryCollectedMarkerAtTheCollectorsTime) {
+    SXMPMeta::Initialize();
+    SXMPMeta meta;
+    const std::string packet = kCollectedComposition;
+    meta.ParseFromBuffer(packet.data(), packet.size());
+    const std::map<std::string, SchemaShape> shapes = SampleShapes();
+    for (const std::uint8_t flags : {std::uint8_t{0x0F}, std::uint8_t{0x2F}, std::uint8_t{0x1F}}) {
+        SCOPED_TRACE(static_cast<int>(flags));
+        const XMPProvenanceCollection collection =
+            CollectWithProvenance(flags, meta, 0, 35 * kSecond);
+        std::map<std::string, Range> expected;
+        for (const XMPProvenanceRecord& record : collection) {
+            if (record.isComponent()) {
+                continue;
+            }
+            const std::int64_t start = record.clippedStart;
+            const std::int64_t duration = record.clippedDuration;
+            const Range forward =
+                duration < 0
+                    ? Range{static_cast<double>(start + duration), static_cast<double>(-duration)}
+                    : Range{static_cast<double>(start), static_cast<double>(duration)};
+            expected[record.report.GetMarkerFieldPtr(Info::kInfoField_Name)] =
+                Range{forward.start / kSecond, forward.duration / kSecond};
+        }
+        // The window and the mask choose; the timeline must hold exactly what they chose.
+        EXPECT_EQ(expected.count("gone"), 0u);
+        EXPECT_EQ(expected.count("masked"), (flags & 0x10) != 0 ? 1u : 0u);
+        ASSERT_EQ(expected.count("deep"), 1u);
+        ASSERT_EQ(expected.count("cut"), 1u);
+
+        const XMPExportResult result = test::Export(collection, XMPExportFormat::OpenTimelineIO);
+        const Json timeline = Json::parse(result.text);
+        std::set<std::string> seen;
+        ExpectShapes(timeline, shapes, &seen);
+        const std::map<std::string, FoundMarker> found = ReadMarkers(timeline);
+        ASSERT_EQ(found.size(), expected.size());
+        for (const auto& [name, range] : expected) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(found.count(name), 1u);
+            EXPECT_NEAR(range.start, found.at(name).start, 1e-6);
+            EXPECT_NEAR(range.duration, found.at(name).duration, 1e-6);
+        }
+    }
+    SXMPMeta::Terminate();
 }
 
 TEST(ExportOpenTimelineIO, NestsDocumentsAndKeepsWhatTheSchemaHasNoFieldFor) {
