@@ -54,6 +54,24 @@ ORVTEMPORALXMP_API std::string FormatClockText(std::int64_t ticks, char separato
 // writes the clock text with '.'.
 ORVTEMPORALXMP_API std::string FormatTimecodeText(std::int64_t ticks, XMPFrameRate rate);
 
+// Keeping stored times exact. A marker's start and duration are stored as whole frames of a
+// rate: the marker's own rate for that time when it has one (both terms non-zero) that differs
+// from its track's, otherwise the track's rate. A time that is not a whole number of frames
+// there reopens as the nearest frame: 7 s on a 24000/1001 track reopens as 168 frames, 7.007 s.
+// To keep a time exact, keep the track's rate when IsTimeExactAtRate says it holds the time,
+// and otherwise give the marker SmallestExactRate of the time as its own rate for it.
+
+// Whether `ticks` stored as frames at `rate` reads back as `ticks`. 0 and TIME_UNSPECIFIED
+// are stored as themselves and hold at every rate; any other time needs a rate whose terms are
+// both positive.
+ORVTEMPORALXMP_API bool IsTimeExactAtRate(std::int64_t ticks, XMPFrameRate rate);
+
+// The smallest whole rate N/1 at which `ticks` is a whole number of frames, so that it is
+// stored and read back exactly: 1/1 for whole seconds (and for 0 and TIME_UNSPECIFIED), 2/1
+// for 7.5 s, 24000/1 for one frame at 24000/1001, kTicksPerSecond/1 at most (one tick is a
+// frame). Negative times take the rate of their magnitude.
+ORVTEMPORALXMP_API XMPFrameRate SmallestExactRate(std::int64_t ticks);
+
 } // namespace orvtemporalxmp
 
 #endif // ORVTEMPORALXMP_TIME_TEXT_H

@@ -1,5 +1,6 @@
 #include "time/part_string.h"
 
+#include "time/exact_rate.h"
 #include "time/piece_split.h"
 #include "time/tick_arithmetic.h"
 #include "time/time_string.h"
@@ -83,9 +84,13 @@ void ChooseWrittenRate(std::int64_t ticks, std::int64_t* numerator, std::int64_t
         *numerator = kTicksPerSecond;
         *denominator = 1;
     }
-    // 1 <= numerator <= kTicksPerSecond keeps the frame length at least one tick.
+    // 1 <= numerator <= kTicksPerSecond keeps the frame length at least one tick. A whole
+    // multiple of the rounded-down frame length is not always a whole number of frames when
+    // the rate does not divide the time base (two frames at 11/1 are 46184727272.7 ticks), so
+    // the time must also read back as written.
     if (*denominator == 1 &&
-        (*numerator > kTicksPerSecond || ticks % (kTicksPerSecond / *numerator) != 0)) {
+        (*numerator > kTicksPerSecond || ticks % (kTicksPerSecond / *numerator) != 0 ||
+         !IsExactAtRate(ticks, *numerator, 1, kTicksPerSecond))) {
         *numerator = kTicksPerSecond;
     }
 }

@@ -29,7 +29,7 @@ void ReadPartString(std::string_view part, std::int64_t* startTime,
 // and the duration unless it equals `noDurationValue`. A rate with a zero term counts as 1/1,
 // which is written as plain seconds; any other rate is written as a suffix. Where the rate
 // cannot hold the time exactly, the time is written in ticks ("f254016000000"):
-// - a rate over 1 whose count of frames would not be whole,
+// - a rate over 1 at which the time is not a whole number of frames,
 // - a numerator above the ticks per second at denominator 1 (a frame shorter than a tick),
 // - a negative numerator or denominator, which cannot count frames at all.
 // Rates over other denominators are rounded to the nearest frame.

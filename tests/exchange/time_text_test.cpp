@@ -1,12 +1,19 @@
+#include <orvtemporalxmp/doc_ops_temporal.h>
+#include <orvtemporalxmp/temporal_metadata_info.h>
 #include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/time_text.h>
+#include <orvtemporalxmp/track.h>
+#include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_types.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orvtemporalxmp {
 namespace {
@@ -158,6 +165,108 @@ TEST(TimeTextTest, TimecodeWrittenReadsBackToTheSameFrame) {
             EXPECT_EQ(FormatTimecodeText(frameStart, rate), text);
         }
     }
+}
+
+TEST(TimeTextTest, ExactnessIsTheStoredRoundTrip) {
+    struct Case {
+        std::int64_t ticks;
+        XMPFrameRate rate;
+        bool exact;
+    };
+    const std::int64_t filmFrame = 10584000000 * 1001 / 1000; // one frame at 24000/1001
+    const Case cases[] = {
+        {7 * T, k24, true},
+        {7 * T, XMPFrameRate{24000, 1001}, false}, // 168 frames are 7.007 s
+        {filmFrame, XMPFrameRate{24000, 1001}, true},
+        {T + 1, k24, false},
+        {1, XMPFrameRate{2 * T, 1}, true}, // a frame shorter than a tick
+        {T, XMPFrameRate{-24, 1}, false},
+        {T, kNoRate, false},
+        // Stored as themselves at any rate.
+        {0, kNoRate, true},
+        {TIME_UNSPECIFIED, XMPFrameRate{-1, -1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ticks) + " at " + std::to_string(c.rate.numerator) + "/" +
+                     std::to_string(c.rate.denominator));
+        EXPECT_EQ(IsTimeExactAtRate(c.ticks, c.rate), c.exact);
+    }
+}
+
+TEST(TimeTextTest, SmallestExactRateIsExactAndNoSmallerWholeRateIs) {
+    struct Case {
+        std::int64_t ticks;
+        std::int64_t numerator;
+    };
+    const Case cases[] = {
+        {7 * T, 1},
+        {7 * T + T / 2, 2},
+        {-(T / 1000), 1000},
+        {10584000000 * 1001 / 1000, 24000}, // one frame at 24000/1001
+        {1, T},
+        {-1, T},
+        {T + 1, T},
+        {kMin, T / 4096},       // 2^63 shares only 2^12 with the time base
+        {INT64_MAX - 1, T / 6}, // 2 * (2^62 - 1), and 3 divides 2^62 - 1
+        {0, 1},
+        {TIME_UNSPECIFIED, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticks);
+        const XMPFrameRate rate = SmallestExactRate(c.ticks);
+        EXPECT_EQ(rate.numerator, c.numerator);
+        EXPECT_EQ(rate.denominator, 1);
+        EXPECT_TRUE(IsTimeExactAtRate(c.ticks, rate));
+        // Every whole rate that holds the time is a multiple of the smallest, so dropping any
+        // prime factor of the time base (2, 3, 5, 7) must lose it.
+        for (const std::int64_t prime : {2, 3, 5, 7}) {
+            if (c.numerator % prime == 0) {
+                EXPECT_FALSE(IsTimeExactAtRate(c.ticks, XMPFrameRate{c.numerator / prime, 1}))
+                    << "also exact at " << c.numerator / prime;
+            }
+        }
+    }
+}
+
+// A host that gives each marker time the track cannot hold a rate of its own gets back what it
+// stored, however the time falls.
+TEST(TimeTextTest, MarkersGivenTheirExactRateReopenUnchanged) {
+    const XMPFrameRate track{24000, 1001};
+    const std::vector<std::pair<std::int64_t, std::int64_t>> times = {
+        {7 * T, T / 3},           {10584000000 * 1001 / 1000, 0}, {-1, 1},
+        {kMin, TIME_UNSPECIFIED}, {INT64_MAX - 1, 7 * T + 1},
+    };
+    XMPTrack written("exact", "Chapter", track.numerator, track.denominator);
+    for (const auto& [start, duration] : times) {
+        const XMPFrameRate startRate =
+            IsTimeExactAtRate(start, track) ? kNoRate : SmallestExactRate(start);
+        const XMPFrameRate durationRate =
+            IsTimeExactAtRate(duration, track) ? kNoRate : SmallestExactRate(duration);
+        written.AddMarker(XMPTemporalMetadataInfo(
+            "m", "", start, startRate.numerator, startRate.denominator, duration,
+            durationRate.numerator, durationRate.denominator, "Chapter", "", "", "", {}, "", ""));
+    }
+    SXMPMeta meta;
+    XMPDocOpsTemporal doc;
+    doc.NewXMP(&meta, "video/mp4");
+    doc.AddTrack("exact", written);
+    doc.PrepareForSave("video/mp4");
+    std::string packet;
+    meta.SerializeToString(&packet);
+
+    SXMPMeta reopened;
+    reopened.ParseFromBuffer(packet.data(), packet.size());
+    XMPDocOpsTemporal reader;
+    reader.OpenXMP(&reopened, "video/mp4");
+    ASSERT_EQ(reader.TrackListIteratorEnd() - reader.TrackListIteratorBegin(), 1);
+    std::vector<std::pair<std::int64_t, std::int64_t>> read;
+    XMPTrack& track0 = *reader.TrackListIteratorBegin();
+    for (auto it = track0.MarkerListIteratorBegin(); it != track0.MarkerListIteratorEnd(); ++it) {
+        read.emplace_back(it->second.GetStartTime(), it->second.GetDuration());
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> expected = times;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(read, expected);
 }
 
 } // namespace

@@ -234,6 +234,9 @@ TEST(PartString, WrittenStringsReadBack) {
         {8475667200, 30000, 1001, 3 * 8475667200, "/p"},
         {INT64_MIN, 1, 1, INT64_MAX - 1, "/extreme"},
         {123456789, -3, 1, -987654321, "/negative rate"},
+        // Two frames at 11/1 are not a whole number of ticks; twice the rounded-down frame
+        // length is not two frames.
+        {2 * (kSecond / 11), 11, 1, 3 * (kSecond / 11), "/rate not dividing the time base"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
