@@ -78,6 +78,13 @@ set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Python module for time-based metadata kept 
 The library's tracks, markers, ingredients, pantry and collector, from
 Python 3.")
 set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
+# The extension is built for one interpreter version.
+if(ORVTEMPORALXMP_BUILD_PYTHON AND ORVTEMPORALXMP_PYTHON_VERSION)
+    string(REGEX MATCH "^([0-9]+)\\.([0-9]+)$" _ "${ORVTEMPORALXMP_PYTHON_VERSION}")
+    math(EXPR next_minor "${CMAKE_MATCH_2} + 1")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+        "python3 (>= ${ORVTEMPORALXMP_PYTHON_VERSION}), python3 (<< ${CMAKE_MATCH_1}.${next_minor})")
+endif()
 
 # Only the components that this build actually installs become packages, so that the Python
 # package appears exactly when the module is built.

@@ -16,6 +16,7 @@ packages=(
     libxml2-utils            # xmllint checks the XML we write
     dpkg-dev lintian         # builds and checks the Debian packages
     groff-base               # renders the manual page, warning on any fault
+    pybind11-dev python3-dev python3-pytest  # the Python module and its tests
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -41,6 +41,11 @@ cmake --build "$work/build" --parallel "$jobs" >"$work/build.log"
 
 library_package=liborvtemporalxmp$major
 packages=("$library_package" liborvtemporalxmp-dev temporal-xmp)
+# The Python module is packaged when the build made it (pybind11 installed).
+python_package=python3-orvtemporalxmp
+if ls "$work"/packages/"${python_package}"_"${version}"_*.deb >/dev/null 2>&1; then
+    packages+=("$python_package")
+fi
 declare -A deb
 for package in "${packages[@]}"; do
     deb[$package]=$(ls "$work"/packages/"${package}"_"${version}"_*.deb 2>/dev/null || true)
@@ -93,6 +98,11 @@ expect_file liborvtemporalxmp-dev "^/usr/lib/.*/pkgconfig/orvtemporalxmp\.pc\$"
 expect_file liborvtemporalxmp-dev "^/usr/lib/.*/cmake/orvtemporalxmp/orvtemporalxmpConfigVersion\.cmake\$"
 refuse_file liborvtemporalxmp-dev "\.so\.[0-9]"
 expect_file temporal-xmp "^/usr/bin/$tool\$"
+if [ -n "${deb[$python_package]:-}" ]; then
+    expect_field "$python_package" Depends "$library_package"
+    expect_file "$python_package" "^/usr/lib/python3/dist-packages/orvtemporalxmp/__init__\.py\$"
+    expect_file "$python_package" "^/usr/lib/python3/dist-packages/orvtemporalxmp/_native\..*\.so\$"
+fi
 expect_file temporal-xmp "^/usr/share/man/man1/$tool\.1\.gz\$"
 expect_file temporal-xmp "^/usr/share/bash-completion/completions/$tool\$"
 for package in "${packages[@]}"; do
@@ -147,6 +157,13 @@ env -u LD_LIBRARY_PATH "$root/usr/bin/$tool" self-check --general >"$work/self-c
 # The closing count line is the summary; any other line naming a MISMATCH is one.
 grep -q '^[0-9]* OK, 0 MISMATCH$' "$work/self-check.log" ||
     fail "$tool self-check reports a MISMATCH (see $work/self-check.log)"
+
+# The unpacked module finds the unpacked library by its RUNPATH alone.
+if [ -n "${deb[$python_package]:-}" ]; then
+    env -u LD_LIBRARY_PATH PYTHONPATH="$root/usr/lib/python3/dist-packages" /usr/bin/python3 -c \
+        "import orvtemporalxmp as tx; assert tx.__version__ == '$version'; tx.new().to_packet()" ||
+        fail "the unpacked Python module does not import"
+fi
 
 if command -v lintian >/dev/null; then
     # Errors fail the test; warnings are shown for the record.
