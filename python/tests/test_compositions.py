@@ -1,6 +1,5 @@
 """Ingredients, the pantry, collecting with provenance and exporting."""
 
-import json
 import subprocess
 import threading
 from fractions import Fraction
@@ -126,20 +125,14 @@ def tool_has(tool, subcommand):
     return subprocess.run([tool, subcommand, "--help"], capture_output=True).returncode == 0
 
 
-def test_what_python_writes_the_tool_collects(tmp_path, tool, composition):
+@pytest.mark.parametrize("format", ["srt", "webvtt"])
+def test_what_python_writes_the_tool_collects_alike(tmp_path, tool, composition, format):
     if not tool_has(tool, "collect"):
         pytest.skip("this temporal-xmp has no collect subcommand yet")
     sidecar = tmp_path / "composition.xmp"
     composition.write(sidecar)
-    run = subprocess.run([tool, "collect", str(sidecar), "--format", "json"],
+    run = subprocess.run([tool, "collect", str(sidecar), "--format", format],
                          capture_output=True, text=True)
     assert run.returncode == 0, run.stderr
-    text = run.stdout
-    for record in composition.collect():
-        if record.kind == "marker":
-            assert json.dumps(record.name) in text
-    # And back: the tool's own export of the file equals Python's.
-    run = subprocess.run([tool, "collect", str(sidecar), "--format", "srt"],
-                         capture_output=True, text=True)
-    assert run.returncode == 0, run.stderr
-    assert run.stdout == tx.read(sidecar).export("srt", notes=[])
+    assert run.stdout == tx.read(sidecar).export(format, notes=[])
+    assert "hello" in run.stdout and "deep-1" in run.stdout
