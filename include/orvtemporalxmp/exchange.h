@@ -1,5 +1,5 @@
 // The exchange layer: XMP found in media bytes, markers with their provenance, strict time
-// text, and the export formats.
+// text, the export formats, and the timeline picture and page.
 #ifndef ORVTEMPORALXMP_EXCHANGE_H
 #define ORVTEMPORALXMP_EXCHANGE_H
 
@@ -8,5 +8,6 @@
 #include <orvtemporalxmp/media_xmp.h>
 #include <orvtemporalxmp/provenance.h>
 #include <orvtemporalxmp/time_text.h>
+#include <orvtemporalxmp/timeline.h>
 
 #endif // ORVTEMPORALXMP_EXCHANGE_H

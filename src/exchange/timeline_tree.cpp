@@ -15,20 +15,6 @@ namespace orvtemporalxmp::detail {
 
 namespace {
 
-// Everything that tells two ingredient steps apart, as one map key.
-std::string StepKey(const XMPIngredientStep& step) {
-    std::string key;
-    for (const std::string* text :
-         {&step.instanceID, &step.filePath, &step.toPart, &step.fromPart}) {
-        key += *text;
-        key += '\0';
-    }
-    key += step.reversed ? 'r' : '-';
-    key += step.masked ? 'm' : '-';
-    key += std::to_string(step.mappedStart) + ',' + std::to_string(step.mappedDuration);
-    return key;
-}
-
 std::string DescribeStep(const XMPIngredientStep& step) {
     return "ingredient \"" + (step.filePath.empty() ? step.instanceID : step.filePath) + "\"";
 }
@@ -82,7 +68,7 @@ public:
     TimelineNode* NodeOf(const XMPNestingPath& path) {
         TimelineNode* node = root_.get();
         for (const XMPIngredientStep& step : path) {
-            auto [it, inserted] = children_[node].emplace(StepKey(step), nullptr);
+            auto [it, inserted] = children_[node].emplace(NestingStepKey(step), nullptr);
             if (inserted) {
                 auto child = std::make_unique<TimelineNode>();
                 child->step = &step;
@@ -105,6 +91,19 @@ private:
 };
 
 } // namespace
+
+std::string NestingStepKey(const XMPIngredientStep& step) {
+    std::string key;
+    for (const std::string* text :
+         {&step.instanceID, &step.filePath, &step.toPart, &step.fromPart}) {
+        key += *text;
+        key += '\0';
+    }
+    key += step.reversed ? 'r' : '-';
+    key += step.masked ? 'm' : '-';
+    key += std::to_string(step.mappedStart) + ',' + std::to_string(step.mappedDuration);
+    return key;
+}
 
 std::unique_ptr<TimelineNode> BuildTimelineTree(const XMPProvenanceCollection& collection,
                                                 std::vector<std::string>* notes) {

@@ -39,6 +39,10 @@ struct TimelineNode {
     std::vector<std::unique_ptr<TimelineNode>> children;
 };
 
+// Everything that tells two ingredient steps apart (instance, file, parts, mapping, mask and
+// mapped span), as one map key: steps with equal keys reach the same placed document.
+std::string NestingStepKey(const XMPIngredientStep& step);
+
 // Builds the tree of `collection`, its markers placed by the rules of marker_placement.h (rules
 // 1 to 3). An open-ended placement ends at the latest time the collection knows (noted).
 std::unique_ptr<TimelineNode> BuildTimelineTree(const XMPProvenanceCollection& collection,
