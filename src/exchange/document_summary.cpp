@@ -2,7 +2,6 @@
 // the graph the ingredients make through the pantry.
 #include <orvtemporalxmp/doc_ops_temporal.h>
 #include <orvtemporalxmp/document_summary.h>
-#include <orvtemporalxmp/track.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
 
 #include <algorithm>
@@ -21,58 +20,104 @@ struct OwnLists {
     std::size_t markerCount = 0;
 };
 
-std::string Property(const SXMPMeta& meta, const char* name) {
-    std::string value;
-    meta.GetProperty(kXMP_NS_XMP_MM, name, &value, nullptr);
-    return value;
-}
+// Where one document's lists live: at the top of the metadata object, or in the fields of a
+// pantry item. The lists are read where they stand, without copying the item or loading its
+// markers, so that summarising a large document costs little beyond the document itself.
+class DocumentScope {
+public:
+    DocumentScope(const SXMPMeta& meta, std::string itemPath)
+        : m_meta(meta), m_itemPath(std::move(itemPath)) {}
 
-std::string RefField(const SXMPMeta& meta, const std::string& itemPath, const char* field) {
-    std::string value;
-    meta.GetStructField(kXMP_NS_XMP_MM, itemPath.c_str(), kXMP_NS_XMP_ResourceRef, field, &value,
-                        nullptr);
-    return value;
+    // The namespace and path of the document's own `name` in `ns`.
+    const char* Namespace(const char* ns) const { return m_itemPath.empty() ? ns : kXMP_NS_XMP_MM; }
+    std::string Path(const char* ns, const char* name) const {
+        if (m_itemPath.empty()) {
+            return name;
+        }
+        std::string path;
+        SXMPUtils::MakeStructFieldPath(kXMP_NS_XMP_MM, m_itemPath.c_str(), ns, name, &path);
+        return path;
+    }
+    std::string Text(const char* ns, const char* name) const {
+        std::string value;
+        m_meta.GetProperty(Namespace(ns), Path(ns, name).c_str(), &value, nullptr);
+        return value;
+    }
+    std::string Field(const char* arrayNS, const std::string& itemPath, const char* fieldNS,
+                      const char* field) const {
+        std::string value;
+        m_meta.GetStructField(Namespace(arrayNS), itemPath.c_str(), fieldNS, field, &value,
+                              nullptr);
+        return value;
+    }
+    int Count(const char* ns, const std::string& arrayPath) const {
+        return m_meta.CountArrayItems(Namespace(ns), arrayPath.c_str());
+    }
+
+private:
+    const SXMPMeta& m_meta;
+    std::string m_itemPath;
+};
+
+std::string ItemPath(const std::string& arrayPath, int index) {
+    return arrayPath + "[" + std::to_string(index) + "]";
 }
 
 // The ingredients in stored order, read as the collector reads them.
-std::vector<XMPIngredientSummary> ReadIngredients(const SXMPMeta& meta) {
+std::vector<XMPIngredientSummary> ReadIngredients(const DocumentScope& scope) {
     std::vector<XMPIngredientSummary> ingredients;
-    const int count = meta.CountArrayItems(kXMP_NS_XMP_MM, "Ingredients");
+    const std::string arrayPath = scope.Path(kXMP_NS_XMP_MM, "Ingredients");
+    const int count = scope.Count(kXMP_NS_XMP_MM, arrayPath);
     for (int i = 1; i <= count; ++i) {
-        const std::string itemPath = "Ingredients[" + std::to_string(i) + "]";
+        const std::string itemPath = ItemPath(arrayPath, i);
+        auto field = [&](const char* name) {
+            return scope.Field(kXMP_NS_XMP_MM, itemPath, kXMP_NS_XMP_ResourceRef, name);
+        };
         XMPIngredientSummary ingredient;
-        ingredient.instanceID = RefField(meta, itemPath, "instanceID");
-        ingredient.documentID = RefField(meta, itemPath, "documentID");
-        ingredient.filePath = RefField(meta, itemPath, "filePath");
-        ingredient.fromPart = RefField(meta, itemPath, "fromPart");
-        ingredient.toPart = RefField(meta, itemPath, "toPart");
-        ingredient.partMapping = RefField(meta, itemPath, "partMapping");
-        ingredient.masked = RefField(meta, itemPath, "maskMarkers") == "All";
+        ingredient.instanceID = field("instanceID");
+        ingredient.documentID = field("documentID");
+        ingredient.filePath = field("filePath");
+        ingredient.fromPart = field("fromPart");
+        ingredient.toPart = field("toPart");
+        ingredient.partMapping = field("partMapping");
+        ingredient.masked = field("maskMarkers") == "All";
         ingredients.push_back(std::move(ingredient));
     }
     return ingredients;
 }
 
-// The tracks as the document loads them; on a copy, so that `meta` stays as it is.
-OwnLists ReadOwnLists(const SXMPMeta& meta) {
-    OwnLists lists;
-    lists.documentID = Property(meta, "DocumentID");
-    lists.instanceID = Property(meta, "InstanceID");
-    lists.ingredients = ReadIngredients(meta);
-    SXMPMeta copy = meta.Clone();
-    XMPDocOpsTemporal document;
-    document.OpenXMP(&copy, "");
-    for (auto track = document.TrackListIteratorBegin(); track != document.TrackListIteratorEnd();
-         ++track) {
-        XMPTrackSummary summary;
-        track->GetTrackName(&summary.name);
-        track->GetTrackType(&summary.type);
-        summary.frameRateNumerator = track->GetFrameRateNumerator();
-        summary.frameRateDenominator = track->GetFrameRateDenominator();
-        summary.markerCount = track->GetMarkers().size();
-        lists.markerCount += summary.markerCount;
-        lists.tracks.push_back(std::move(summary));
+// The tracks as stored: a track without a frame rate counts at 1/1, as the document loads it.
+std::vector<XMPTrackSummary> ReadTracks(const DocumentScope& scope, std::size_t* markerCount) {
+    std::vector<XMPTrackSummary> tracks;
+    const std::string arrayPath = scope.Path(kXMP_NS_DM, "Tracks");
+    const int count = scope.Count(kXMP_NS_DM, arrayPath);
+    for (int i = 1; i <= count; ++i) {
+        const std::string itemPath = ItemPath(arrayPath, i);
+        XMPTrackSummary track;
+        track.name = scope.Field(kXMP_NS_DM, itemPath, kXMP_NS_DM, "trackName");
+        track.type = scope.Field(kXMP_NS_DM, itemPath, kXMP_NS_DM, "trackType");
+        const std::string rate = scope.Field(kXMP_NS_DM, itemPath, kXMP_NS_DM, "frameRate");
+        track.frameRateNumerator = 1;
+        track.frameRateDenominator = 1;
+        if (!rate.empty()) {
+            XMPDocOpsTemporal::ParseExternalFrameRateString(rate.c_str(), &track.frameRateNumerator,
+                                                            &track.frameRateDenominator);
+        }
+        track.markerCount = static_cast<std::size_t>(
+            std::max(0, scope.Count(kXMP_NS_DM, itemPath + "/xmpDM:markers")));
+        *markerCount += track.markerCount;
+        tracks.push_back(std::move(track));
     }
+    return tracks;
+}
+
+OwnLists ReadOwnLists(const SXMPMeta& meta, const std::string& itemPath) {
+    const DocumentScope scope(meta, itemPath);
+    OwnLists lists;
+    lists.documentID = scope.Text(kXMP_NS_XMP_MM, "DocumentID");
+    lists.instanceID = scope.Text(kXMP_NS_XMP_MM, "InstanceID");
+    lists.ingredients = ReadIngredients(scope);
+    lists.tracks = ReadTracks(scope, &lists.markerCount);
     return lists;
 }
 
@@ -119,7 +164,7 @@ std::size_t NestingDepth(std::size_t top, const std::vector<std::vector<std::siz
 
 XMPDocumentSummary SummarizeDocument(const SXMPMeta& meta) {
     XMPDocumentSummary summary;
-    OwnLists own = ReadOwnLists(meta);
+    OwnLists own = ReadOwnLists(meta, "");
     summary.documentID = std::move(own.documentID);
     summary.instanceID = std::move(own.instanceID);
     summary.tracks = std::move(own.tracks);
@@ -134,10 +179,7 @@ XMPDocumentSummary SummarizeDocument(const SXMPMeta& meta) {
     }
     const int pantryCount = meta.CountArrayItems(kXMP_NS_XMP_MM, "Pantry");
     for (int i = 1; i <= pantryCount; ++i) {
-        SXMPMeta item;
-        XMPDocOpsTemporal::ExtractXMPMetaFromPantry(&item, meta,
-                                                    ("Pantry[" + std::to_string(i) + "]").c_str());
-        OwnLists lists = ReadOwnLists(item);
+        OwnLists lists = ReadOwnLists(meta, ItemPath("Pantry", i));
         XMPPantryItemSummary entry;
         entry.instanceID = lists.instanceID;
         entry.documentID = lists.documentID;
