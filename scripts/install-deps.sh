@@ -17,6 +17,7 @@ packages=(
     dpkg-dev lintian         # builds and checks the Debian packages
     groff-base               # renders the manual page, warning on any fault
     pybind11-dev python3-dev python3-pytest  # the Python module and its tests
+    libsqlite3-dev           # the archive index of temporal-xmp index and search
 )
 missing=()
 for p in "${packages[@]}"; do

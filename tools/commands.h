@@ -17,6 +17,8 @@ struct Command {
 
 Command AddSelfCheckCommand(CLI::App& app);
 Command AddCollectCommand(CLI::App& app);
+Command AddIndexCommand(CLI::App& app);
+Command AddSearchCommand(CLI::App& app);
 // tracks, ingredients, pantry and info.
 void AddSummaryCommands(CLI::App& app, std::vector<Command>* commands);
 

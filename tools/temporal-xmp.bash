@@ -7,7 +7,7 @@ _temporal_xmp_help_words() { # section-heading [subcommand]
     shift
     "$_temporal_xmp_command" "$@" --help 2>/dev/null | awk -v heading="$heading" '
         /^[A-Za-z].*:$/ { inside = ($0 == heading); next }
-        inside && /^  +[^ ]/ {
+        inside && /^  [^ ]/ {
             sub(/^ +/, "")
             n = split($1, names, ",")
             for (i = 1; i <= n; i++) print names[i]

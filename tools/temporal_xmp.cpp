@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     app.footer(kFooter);
     std::vector<Command> commands;
     commands.push_back(AddCollectCommand(app));
+    commands.push_back(AddIndexCommand(app));
+    commands.push_back(AddSearchCommand(app));
     AddSummaryCommands(app, &commands);
     commands.push_back(AddSelfCheckCommand(app));
 

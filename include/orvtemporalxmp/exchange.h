@@ -3,6 +3,7 @@
 #ifndef ORVTEMPORALXMP_EXCHANGE_H
 #define ORVTEMPORALXMP_EXCHANGE_H
 
+#include <orvtemporalxmp/archive_index.h>
 #include <orvtemporalxmp/document_summary.h>
 #include <orvtemporalxmp/export_formats.h>
 #include <orvtemporalxmp/media_xmp.h>

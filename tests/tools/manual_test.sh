@@ -25,7 +25,7 @@ listed() { # heading [subcommand]
     shift
     "$tool" "$@" --help | awk -v heading="$heading" '
         /^[A-Za-z].*:$/ { inside = ($0 == heading); next }
-        inside && /^  +[^ ]/ {
+        inside && /^  [^ ]/ {
             sub(/^ +/, "")
             n = split($1, names, ",")
             for (i = 1; i <= n; i++) print names[i]

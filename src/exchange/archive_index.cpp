@@ -1,0 +1,159 @@
+#include <orvtemporalxmp/archive_index.h>
+#include <orvtemporalxmp/provenance.h>
+#include <orvtemporalxmp/temporal_metadata_collector.h>
+#include <orvtemporalxmp/temporal_types.h>
+
+#include <utility>
+
+namespace orvtemporalxmp {
+
+namespace {
+
+// The whole composition as a search shows it: every marker, reversed spans forwards.
+constexpr std::uint8_t kIndexFlags = kCollect_DefaultFlags | kCollect_NormalizeReversed;
+
+std::string Field(const XMPTemporalMetadataInfo& info,
+                  XMPTemporalMetadataInfo::_infoFieldEnum field) {
+    return info.GetMarkerFieldPtr(field);
+}
+
+XMPIndexedMarker IndexedMarker(const XMPProvenanceRecord& record) {
+    using F = XMPTemporalMetadataInfo;
+    const F& report = record.report;
+    XMPIndexedMarker marker;
+    marker.name = Field(report, F::kInfoField_Name);
+    marker.comment = Field(report, F::kInfoField_Comment);
+    marker.type = record.effectiveType;
+    marker.trackName = record.trackName;
+    marker.trackType = record.trackType;
+    marker.speaker = Field(report, F::kInfoField_Speaker);
+    marker.probability = Field(report, F::kInfoField_Probability);
+    marker.sourceInstanceID = record.sourceInstanceID;
+    marker.sourceFilePath = record.sourceFilePath;
+    for (const XMPIngredientStep& step : record.nestingPath) {
+        marker.nestingPath += (marker.nestingPath.empty() ? "" : "/") + step.instanceID;
+    }
+    marker.depth = record.nestingPath.size();
+    marker.start = record.clippedStart;
+    marker.duration = record.clippedDuration;
+    marker.originalStart = record.originalStart;
+    marker.originalDuration = record.originalDuration;
+    marker.reversed = record.reversed;
+    marker.rate = XMPFrameRate{report.GetStartTimeFrameRateNumerator(),
+                               report.GetStartTimeFrameRateDenominator()};
+    return marker;
+}
+
+} // namespace
+
+XMPIndexedDocument IndexDocument(const SXMPMeta& meta) {
+    XMPIndexedDocument document;
+    document.summary = SummarizeDocument(meta);
+    const XMPProvenanceCollection records =
+        CollectWithProvenance(kIndexFlags, meta, 0, TIME_UNSPECIFIED);
+    for (const XMPProvenanceRecord& record : records) {
+        if (!record.isComponent()) {
+            document.markers.push_back(IndexedMarker(record));
+        }
+    }
+    return document;
+}
+
+const std::vector<std::string>& ArchiveIndexSchema() {
+    // The full-text table takes its text from markers (external content) and is kept in step
+    // by the two triggers, so a writer only ever inserts and deletes markers.
+    static const std::vector<std::string> schema = {
+        R"(CREATE TABLE IF NOT EXISTS files (
+    id INTEGER PRIMARY KEY,
+    path TEXT NOT NULL UNIQUE,
+    size INTEGER NOT NULL,
+    modified_ns INTEGER NOT NULL,
+    status TEXT NOT NULL CHECK (status IN ('indexed', 'no-xmp', 'failed')),
+    reason TEXT NOT NULL DEFAULT '',
+    packet_kind TEXT NOT NULL DEFAULT '',
+    document_id TEXT NOT NULL DEFAULT '',
+    instance_id TEXT NOT NULL DEFAULT '',
+    nesting_depth INTEGER NOT NULL DEFAULT 0))",
+        R"(CREATE TABLE IF NOT EXISTS tracks (
+    file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    type TEXT NOT NULL,
+    rate_numerator INTEGER NOT NULL,
+    rate_denominator INTEGER NOT NULL,
+    marker_count INTEGER NOT NULL,
+    PRIMARY KEY (file_id, position)) WITHOUT ROWID)",
+        R"(CREATE TABLE IF NOT EXISTS ingredients (
+    file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    instance_id TEXT NOT NULL,
+    document_id TEXT NOT NULL,
+    file_path TEXT NOT NULL,
+    from_part TEXT NOT NULL,
+    to_part TEXT NOT NULL,
+    part_mapping TEXT NOT NULL,
+    masked INTEGER NOT NULL,
+    in_pantry INTEGER NOT NULL,
+    PRIMARY KEY (file_id, position)) WITHOUT ROWID)",
+        R"(CREATE TABLE IF NOT EXISTS markers (
+    id INTEGER PRIMARY KEY,
+    file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE,
+    name TEXT NOT NULL,
+    comment TEXT NOT NULL,
+    type TEXT NOT NULL,
+    track_name TEXT NOT NULL,
+    track_type TEXT NOT NULL,
+    speaker TEXT NOT NULL,
+    probability TEXT NOT NULL,
+    source_instance_id TEXT NOT NULL,
+    source_file_path TEXT NOT NULL,
+    nesting_path TEXT NOT NULL,
+    depth INTEGER NOT NULL,
+    start_ticks INTEGER NOT NULL,
+    duration_ticks INTEGER,
+    original_start_ticks INTEGER NOT NULL,
+    original_duration_ticks INTEGER,
+    reversed INTEGER NOT NULL,
+    rate_numerator INTEGER NOT NULL,
+    rate_denominator INTEGER NOT NULL))",
+        "CREATE INDEX IF NOT EXISTS markers_by_file ON markers(file_id)",
+        R"(CREATE VIRTUAL TABLE IF NOT EXISTS marker_text USING fts5(
+    name, comment, speaker, content='markers', content_rowid='id'))",
+        R"(CREATE TRIGGER IF NOT EXISTS markers_text_insert AFTER INSERT ON markers BEGIN
+    INSERT INTO marker_text(rowid, name, comment, speaker)
+        VALUES (new.id, new.name, new.comment, new.speaker);
+END)",
+        R"(CREATE TRIGGER IF NOT EXISTS markers_text_delete AFTER DELETE ON markers BEGIN
+    INSERT INTO marker_text(marker_text, rowid, name, comment, speaker)
+        VALUES ('delete', old.id, old.name, old.comment, old.speaker);
+END)",
+    };
+    return schema;
+}
+
+std::string ArchiveSearchExpression(const std::string& words) {
+    std::string expression;
+    std::size_t i = 0;
+    while (i < words.size()) {
+        while (i < words.size() &&
+               (words[i] == ' ' || words[i] == '\t' || words[i] == '\n' || words[i] == '\r')) {
+            ++i;
+        }
+        if (i == words.size()) {
+            break;
+        }
+        std::string phrase = "\"";
+        for (; i < words.size() && words[i] != ' ' && words[i] != '\t' && words[i] != '\n' &&
+               words[i] != '\r';
+             ++i) {
+            phrase += words[i];
+            if (words[i] == '"') {
+                phrase += '"'; // a quote inside a phrase is written twice
+            }
+        }
+        expression += (expression.empty() ? "" : " ") + phrase + "\"";
+    }
+    return expression;
+}
+
+} // namespace orvtemporalxmp

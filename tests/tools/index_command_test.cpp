@@ -1,0 +1,138 @@
+// index and search: a folder of sidecars, media without XMP, a broken packet and a symbolic
+// link indexed, found again by the words of nested speech, and kept up to date by later runs.
+#include "support/external_tool.h"
+#include "tools/tool_fixture.h"
+#include "tools/tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orvtemporalxmp::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at; (at = text.find(from)) != std::string::npos;) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// kNestedSidecar at archive/nested.xmp and a copy that says other words in Bob's voice at
+// archive/sub/other.xmp, beside a file without XMP, a truncated packet and a link out.
+struct Archive {
+    TempDir dir;
+    std::string root = dir.Path() + "/archive";
+    std::string index = dir.Path() + "/archive.sqlite";
+
+    Archive() {
+        fs::create_directories(root + "/sub");
+        dir.Write("archive/nested.xmp", kNestedSidecar);
+        WriteOther("goodbye now");
+        dir.Write("archive/clip.bin", std::string(64, '\0'));
+        dir.Write("archive/broken.xmp", std::string(kNestedSidecar).substr(0, 300));
+        fs::create_directory_symlink("/etc", root + "/outside");
+    }
+    void WriteOther(const std::string& words) {
+        dir.Write("archive/sub/other.xmp",
+                  Replaced(Replaced(kNestedSidecar, "hello there", words), "'Ann'", "'Bob'"));
+    }
+    ToolRun Index(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> arguments = {"index", root, "-o", index};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return RunTool(arguments, dir.Path());
+    }
+    ToolRun Search(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"search", index});
+        return RunTool(arguments, dir.Path());
+    }
+};
+
+TEST(IndexCommand, IndexesEveryFileAndFindsNestedSpeechOnTheTopTimeline) {
+    Archive archive;
+    const ToolRun run = archive.Index();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "2 files indexed (6 markers), 0 unchanged, 1 without XMP, 1 failed, "
+                       "0 gone, 1 symbolic links skipped\n");
+    EXPECT_NE(run.err.find(archive.root + "/broken.xmp: "), std::string::npos) << run.err;
+
+    const ToolRun hits = archive.Search({"hello"});
+    EXPECT_EQ(hits.status, 0) << hits.err;
+    const std::vector<std::string> lines = LinesOf(hits.out);
+    ASSERT_EQ(lines.size(), 2u) << hits.out;
+    EXPECT_EQ(lines[1].find(archive.root + "/nested.xmp"), 0u);
+    for (const char* cell : {" 21 ", "00:00:21:00", "Voices", "Ann", "hello there"}) {
+        EXPECT_NE(lines[1].find(cell), std::string::npos) << cell << " in " << lines[1];
+    }
+
+    // A quote is no query syntax either: it is left out of the word.
+    EXPECT_NE(archive.Search({"\"hello"}).out.find("hello there"), std::string::npos);
+
+    const ToolRun json = archive.Search({"GOODBYE now", "--format", "json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"startTicks\": 5334336000000"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"speaker\": \"Bob\""), std::string::npos) << json.out;
+
+    for (const std::vector<std::string>& query :
+         std::vector<std::vector<std::string>>{{"hello", "--speaker", "Bob"},
+                                               {"hello", "--type", "Chapter"},
+                                               {"hello goodbye"},
+                                               // Words, not query syntax: "OR" is a word.
+                                               {"hello OR goodbye"}}) {
+        const ToolRun none = archive.Search(query);
+        EXPECT_EQ(none.status, 0) << none.err;
+        EXPECT_EQ(none.out, "no markers found\n") << query[0];
+    }
+}
+
+TEST(IndexCommand, LaterRunsReadOnlyWhatChangedAndForgetWhatIsGone) {
+    Archive archive;
+    ASSERT_EQ(archive.Index({"--jobs", "3"}).status, 0);
+    const ToolRun again = archive.Index();
+    EXPECT_EQ(again.out, "0 files indexed (0 markers), 4 unchanged, 0 without XMP, 0 failed, "
+                         "0 gone, 1 symbolic links skipped\n");
+
+    archive.WriteOther("farewell at last");
+    fs::remove(archive.root + "/nested.xmp");
+    const ToolRun update = archive.Index({"--jobs", "1"});
+    EXPECT_EQ(update.status, 0) << update.err;
+    EXPECT_EQ(update.out, "1 files indexed (3 markers), 2 unchanged, 0 without XMP, 0 failed, "
+                          "1 gone, 1 symbolic links skipped\n");
+    EXPECT_EQ(archive.Search({"goodbye"}).out, "no markers found\n");
+    EXPECT_EQ(archive.Search({"hello"}).out, "no markers found\n");
+    EXPECT_NE(archive.Search({"farewell"}).out.find("sub/other.xmp"), std::string::npos);
+}
+
+TEST(IndexCommand, BadArgumentsAndFilesGiveOneLineAndTheirStatus) {
+    Archive archive;
+    const std::string notAnIndex = archive.dir.Write("notes.txt", "plain text, not SQLite\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {{"index", archive.dir.Path() + "/missing", "-o", archive.index}, 1, "missing"},
+        {{"index", archive.root + "/clip.bin", "-o", archive.index}, 1, "not a folder"},
+        {{"index", archive.root, "-o", notAnIndex}, 1, "notes.txt"},
+        {{"index", archive.root, "-o", archive.index, "--jobs", "0"}, 2, "--jobs"},
+        {{"search", archive.dir.Path() + "/missing.sqlite", "x"}, 1, "no such index"},
+        {{"search", notAnIndex, "x"}, 1, "notes.txt"},
+        {{"search", archive.index, "x", "--format", "xml"}, 2, "--format"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[1]);
+        const ToolRun run = RunTool(c.arguments, archive.dir.Path());
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(LinesOf(run.err).size(), 1u) << run.err;
+    }
+    EXPECT_EQ(archive.dir.Read("notes.txt"), "plain text, not SQLite\n");
+}
+
+} // namespace
+} // namespace orvtemporalxmp::test

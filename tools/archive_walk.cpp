@@ -1,0 +1,97 @@
+#include "archive_walk.h"
+
+#include "tool_errors.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+namespace temporal_xmp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Absolute(const std::string& path) {
+    return fs::absolute(fs::path(path)).lexically_normal().string();
+}
+
+std::int64_t ModifiedNs(const fs::directory_entry& entry, std::error_code& error) {
+    const auto time = entry.last_write_time(error);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+}
+
+} // namespace
+
+ArchiveWalk WalkFolders(const std::vector<std::string>& folders,
+                        const std::vector<std::string>& excluded) {
+    ArchiveWalk walk;
+    std::vector<std::string> skip;
+    for (const std::string& path : excluded) {
+        skip.push_back(Absolute(path));
+    }
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        if (!fs::is_directory(folder, error)) {
+            throw FileProblem(folder, error ? error.message() : "not a folder");
+        }
+        std::string root = Absolute(folder);
+        while (root.size() > 1 && root.back() == '/') {
+            root.pop_back();
+        }
+        walk.roots.push_back(root);
+        fs::recursive_directory_iterator it(root, fs::directory_options::none, error);
+        if (error) {
+            walk.problems.push_back(root + ": " + error.message());
+            continue;
+        }
+        for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
+            if (error) {
+                walk.problems.push_back(it->path().string() + ": " + error.message());
+                error.clear();
+                continue;
+            }
+            const fs::directory_entry& entry = *it;
+            if (entry.is_symlink(error)) {
+                ++walk.symbolicLinks;
+                continue;
+            }
+            if (!entry.is_regular_file(error)) {
+                continue;
+            }
+            FoundFile file;
+            file.path = entry.path().lexically_normal().string();
+            if (std::find(skip.begin(), skip.end(), file.path) != skip.end()) {
+                continue;
+            }
+            file.size = static_cast<std::int64_t>(entry.file_size(error));
+            file.modifiedNs = ModifiedNs(entry, error);
+            if (error) {
+                walk.problems.push_back(file.path + ": " + error.message());
+                error.clear();
+                continue;
+            }
+            walk.files.push_back(std::move(file));
+        }
+    }
+    std::sort(walk.files.begin(), walk.files.end(),
+              [](const FoundFile& a, const FoundFile& b) { return a.path < b.path; });
+    walk.files.erase(
+        std::unique(walk.files.begin(), walk.files.end(),
+                    [](const FoundFile& a, const FoundFile& b) { return a.path == b.path; }),
+        walk.files.end());
+    return walk;
+}
+
+bool IsBelowRoots(const std::string& path, const std::vector<std::string>& roots) {
+    for (const std::string& root : roots) {
+        const std::string prefix = root == "/" ? root : root + "/";
+        if (path.compare(0, prefix.size(), prefix) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace temporal_xmp

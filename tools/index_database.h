@@ -1,0 +1,87 @@
+// The archive index as a SQLite file: opening it with its schema, what it knows of each file,
+// writing a file's rows, and searching the markers.
+//
+// Every change goes through a transaction that the caller opens and commits, so that a run cut
+// short leaves the file as the last commit left it: each file either with all its rows or as it
+// was before the run.
+#ifndef TEMPORAL_XMP_INDEX_DATABASE_H
+#define TEMPORAL_XMP_INDEX_DATABASE_H
+
+#include <orvtemporalxmp/archive_index.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace temporal_xmp {
+
+// What the index holds of a file, to tell whether it must be read again.
+struct IndexedFileState {
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+};
+
+// One file's outcome, ready to be written: its rows when it was indexed, the reason when it
+// holds no XMP or could not be read.
+struct IndexedFile {
+    std::string path;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::string status; // "indexed", "no-xmp" or "failed"
+    std::string reason;
+    std::string packetKind;
+    orvtemporalxmp::XMPIndexedDocument document;
+};
+
+struct SearchFilter {
+    std::optional<std::string> speaker;
+    std::optional<std::string> type;
+    std::size_t limit = 1000;
+};
+
+class IndexDatabase {
+public:
+    // Opens or creates the index at `path`, creating the schema; a file that is not an index
+    // of this schema version: FileProblem naming it.
+    explicit IndexDatabase(const std::string& path, bool create);
+    ~IndexDatabase();
+    IndexDatabase(const IndexDatabase&) = delete;
+    IndexDatabase& operator=(const IndexDatabase&) = delete;
+
+    // Every file the index knows, by path.
+    std::map<std::string, IndexedFileState> KnownFiles();
+
+    void Begin();
+    void Commit();
+    // Replaces whatever the index held of the file with `file`.
+    void Write(const IndexedFile& file);
+    // Forgets a file and its rows.
+    void Forget(const std::string& path);
+
+    std::vector<orvtemporalxmp::XMPArchiveHit> Search(const std::string& words,
+                                                      const SearchFilter& filter);
+
+private:
+    sqlite3_stmt* Prepare(const char* sql);
+    void Run(const char* sql);
+    [[noreturn]] void Fail(const std::string& what);
+
+    std::string m_path;
+    sqlite3* m_db = nullptr;
+    std::vector<sqlite3_stmt*> m_statements;
+    sqlite3_stmt* m_forgetFile = nullptr;
+    sqlite3_stmt* m_insertFile = nullptr;
+    sqlite3_stmt* m_insertTrack = nullptr;
+    sqlite3_stmt* m_insertIngredient = nullptr;
+    sqlite3_stmt* m_insertMarker = nullptr;
+};
+
+} // namespace temporal_xmp
+
+#endif // TEMPORAL_XMP_INDEX_DATABASE_H
