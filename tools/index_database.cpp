@@ -66,6 +66,16 @@ IndexDatabase::IndexDatabase(const std::string& path, bool create) : m_path(path
         m_db = nullptr;
         throw FileProblem(path, "cannot open the index: " + reason);
     }
+    try {
+        CreateOrCheckSchema();
+    } catch (...) {
+        // The destructor does not run for an object that was never made.
+        Close();
+        throw;
+    }
+}
+
+void IndexDatabase::CreateOrCheckSchema() {
     Run("PRAGMA foreign_keys = ON");
     sqlite3_stmt* version = Prepare("PRAGMA user_version");
     if (sqlite3_step(version) != SQLITE_ROW) {
@@ -105,12 +115,18 @@ IndexDatabase::IndexDatabase(const std::string& path, bool create) : m_path(path
 }
 
 IndexDatabase::~IndexDatabase() {
+    Close();
+}
+
+void IndexDatabase::Close() {
     for (sqlite3_stmt* statement : m_statements) {
         sqlite3_finalize(statement);
     }
+    m_statements.clear();
     // A transaction still open here was cut short by a failure: it is rolled back, and the
     // index stays as the last commit left it.
     sqlite3_close(m_db);
+    m_db = nullptr;
 }
 
 sqlite3_stmt* IndexDatabase::Prepare(const char* sql) {

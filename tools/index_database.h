@@ -68,6 +68,8 @@ public:
                                                       const SearchFilter& filter);
 
 private:
+    void CreateOrCheckSchema();
+    void Close();
     sqlite3_stmt* Prepare(const char* sql);
     void Run(const char* sql);
     [[noreturn]] void Fail(const std::string& what);
