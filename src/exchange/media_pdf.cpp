@@ -325,10 +325,12 @@ bool FindPdfPacket(ByteView bytes, XMPPacketLocation* location, std::string* rea
         if (!ReadMetadataStream(bytes, index, *stream, location, reason)) {
             return false;
         }
-        location->packetsFound = streams;
+        // The catalog's word makes it metadata even when its own /Type is missing or wrong.
+        const std::size_t counted = streams + (IsMetadataStream(*stream) ? 0 : 1);
+        location->packetsFound = counted;
         location->description = "PDF metadata stream of the catalog, " + Describe(*stream);
-        if (streams > 1) {
-            location->description += "; passed over " + std::to_string(streams - 1) +
+        if (counted > 1) {
+            location->description += "; passed over " + std::to_string(counted - 1) +
                                      " other metadata streams (of pages, images or earlier "
                                      "versions)";
         }

@@ -73,6 +73,10 @@ TEST(MediaPdf, ReadsTheCatalogsMetadataStream) {
          kHeader + Catalog(1) + kPages + Metadata(4, "application/pdf") +
              Metadata(6, "image/jpeg") + Trailer(),
          2, "passed over 1"},
+        {"the catalog's word without the stream's /Type",
+         kHeader + Catalog(1) + Stream(4, "/Length " + std::to_string(packet.size()), packet) +
+             Trailer(),
+         1, "of the catalog"},
         {"no catalog to read: the last metadata stream",
          "garbage first\n" + kHeader + Metadata(6, "image/jpeg") + Metadata(4, "application/pdf") +
              "trailer << /Root 1 0 R >>",
