@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the formatting, then builds the library and runs the whole suite twice: a release
 # build (warnings are errors, benchmarks run one short pass), then a debug build under
-# AddressSanitizer and UndefinedBehaviorSanitizer that halts on the first report.
+# AddressSanitizer and UndefinedBehaviorSanitizer that halts on the first report. Last, clang
+# builds every fuzz target as a libFuzzer program and runs each for a minute on its corpus
+# (scripts/fuzz.sh; about five minutes on two cores: two of build, three of fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,3 +32,5 @@ export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_strin
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 build_and_test build/sanitize -DCMAKE_BUILD_TYPE=Debug -DORVTEMPORALXMP_SANITIZE=ON \
     -DORVTEMPORALXMP_BUILD_BENCHMARKS=OFF
+
+bash scripts/fuzz.sh 60
