@@ -1,5 +1,5 @@
 // Adding ingredients at scale: a flat composition of many clips, and a vertical chain in which
-// every document holds the whole chain below it in its pantry.
+// every document holds the whole chain below it in its pantry; and reading a large pantry back.
 //
 // Besides time, each run reports the heap it needed: this program counts the bytes of every
 // allocation, and peak_heap_MB is the highest count reached during the timed part above the
@@ -123,6 +123,38 @@ void BM_AddIngredientsVerticalClipped(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * depth);
 }
 BENCHMARK(BM_AddIngredientsVerticalClipped)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Opening a saved composition and reading its pantry of `count` items, each a document with
+// a few fields: every item is extracted into an entry of its own before the list is kept.
+void BM_LoadPantryList(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    SXMPMeta saved;
+    for (int n = 1; n <= count; ++n) {
+        saved.AppendArrayItem(kXMP_NS_XMP_MM, "Pantry", kXMP_PropValueIsArray, nullptr,
+                              kXMP_PropValueIsStruct);
+        const std::string id = "xmp.iid:" + std::to_string(n);
+        saved.SetStructField(kXMP_NS_XMP_MM, "Pantry[last()]", kXMP_NS_XMP_MM, "InstanceID",
+                             id.c_str());
+        saved.SetStructField(kXMP_NS_XMP_MM, "Pantry[last()]", kXMP_NS_XMP_MM, "DocumentID",
+                             id.c_str());
+        saved.SetStructField(kXMP_NS_XMP_MM, "Pantry[last()]", kXMP_NS_DM, "duration", "10");
+    }
+    double peak = 0.0;
+    for (auto _ : state) {
+        const HeapWindow heap;
+        state.PauseTiming();
+        SXMPMeta meta = saved.Clone(0);
+        state.ResumeTiming();
+        XMPDocOpsTemporal doc;
+        doc.OpenXMP(&meta, "video/mp4");
+        doc.PantryListChanged();
+        benchmark::DoNotOptimize(doc.IsDirty());
+        peak = heap.PeakMegabytes();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    ReportMemory(state, peak);
+}
+BENCHMARK(BM_LoadPantryList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace orvtemporalxmp

@@ -104,8 +104,13 @@ void XMPDocOpsTemporal::LoadPantryList() {
         offered = FileEntries(&loaded, item) || offered;
     }
 
-    // Nothing can be filed before the first load; merging keeps an entry that was.
-    m_pantryList.merge(loaded);
+    // Every operation that files an entry loads the pantry first, so the list is empty here
+    // and takes the loaded one whole; a merge would keep an entry filed before.
+    if (m_pantryList.empty()) {
+        m_pantryList.swap(loaded);
+    } else {
+        m_pantryList.merge(loaded);
+    }
     m_hasPantryDataChanged = m_hasPantryDataChanged || offered;
     m_cachedPantryData = true;
 }
