@@ -18,6 +18,7 @@ packages=(
     groff-base               # renders the manual page, warning on any fault
     pybind11-dev python3-dev python3-pytest  # the Python module and its tests
     libsqlite3-dev           # the archive index of temporal-xmp index and search
+    python3-dask python3-distributed  # the archive index on a cluster, from Python
 )
 missing=()
 for p in "${packages[@]}"; do

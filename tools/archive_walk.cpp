@@ -3,8 +3,10 @@
 #include "tool_errors.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace temporal_xmp {
@@ -17,9 +19,18 @@ std::string Absolute(const std::string& path) {
     return fs::absolute(fs::path(path)).lexically_normal().string();
 }
 
-std::int64_t ModifiedNs(const fs::directory_entry& entry, std::error_code& error) {
-    const auto time = entry.last_write_time(error);
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+// Size and modification time as the system keeps them (nanoseconds since the Unix epoch), so
+// that every writer of an index, whatever its language, records the same values.
+bool StatFile(const std::string& path, FoundFile* file, std::string* problem) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        *problem = path + ": " + std::strerror(errno);
+        return false;
+    }
+    file->size = static_cast<std::int64_t>(info.st_size);
+    file->modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                       static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    return true;
 }
 
 } // namespace
@@ -65,11 +76,9 @@ ArchiveWalk WalkFolders(const std::vector<std::string>& folders,
             if (std::find(skip.begin(), skip.end(), file.path) != skip.end()) {
                 continue;
             }
-            file.size = static_cast<std::int64_t>(entry.file_size(error));
-            file.modifiedNs = ModifiedNs(entry, error);
-            if (error) {
-                walk.problems.push_back(file.path + ": " + error.message());
-                error.clear();
+            std::string problem;
+            if (!StatFile(file.path, &file, &problem)) {
+                walk.problems.push_back(problem);
                 continue;
             }
             walk.files.push_back(std::move(file));

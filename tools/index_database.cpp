@@ -83,35 +83,27 @@ void IndexDatabase::CreateOrCheckSchema() {
     }
     const int found = sqlite3_column_int(version, 0);
     if (found == 0) {
-        Begin();
+        Run("BEGIN IMMEDIATE");
         for (const std::string& statement : orvtemporalxmp::ArchiveIndexSchema()) {
             Run(statement.c_str());
         }
         Run(("PRAGMA user_version = " + std::to_string(orvtemporalxmp::kArchiveIndexSchemaVersion))
                 .c_str());
-        Commit();
+        Run("COMMIT");
     } else if (found != orvtemporalxmp::kArchiveIndexSchemaVersion) {
         Fail("not an index of this version (schema " + std::to_string(found) + ", this tool " +
              std::to_string(orvtemporalxmp::kArchiveIndexSchemaVersion) + ")");
     }
-    m_forgetFile = Prepare("DELETE FROM files WHERE path = ?1");
-    m_insertFile = Prepare(
-        "INSERT INTO files (path, size, modified_ns, status, reason, packet_kind, document_id,"
-        " instance_id, nesting_depth) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    m_insertTrack = Prepare(
-        "INSERT INTO tracks (file_id, position, name, type, rate_numerator, rate_denominator,"
-        " marker_count) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    m_insertIngredient =
-        Prepare("INSERT INTO ingredients (file_id, position, instance_id, document_id, file_path,"
-                " from_part, to_part, part_mapping, masked, in_pantry)"
-                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-    m_insertMarker = Prepare(
-        "INSERT INTO markers (file_id, name, comment, type, track_name, track_type, speaker,"
-        " probability, source_instance_id, source_file_path, nesting_path, depth, start_ticks,"
-        " duration_ticks, original_start_ticks, original_duration_ticks, reversed,"
-        " rate_numerator, rate_denominator)"
-        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17,"
-        " ?18, ?19)");
+    const orvtemporalxmp::XMPArchiveIndexStatements& statements =
+        orvtemporalxmp::ArchiveIndexStatements();
+    m_forgetFileText = Prepare(statements.forgetFileText);
+    m_forgetFile = Prepare(statements.forgetFile);
+    m_lastMarkerID = Prepare(statements.lastMarkerID);
+    m_indexNewText = Prepare(statements.indexNewText);
+    m_insertFile = Prepare(statements.insertFile);
+    m_insertTrack = Prepare(statements.insertTrack);
+    m_insertIngredient = Prepare(statements.insertIngredient);
+    m_insertMarker = Prepare(statements.insertMarker);
 }
 
 IndexDatabase::~IndexDatabase() {
@@ -164,19 +156,34 @@ std::map<std::string, IndexedFileState> IndexDatabase::KnownFiles() {
 
 void IndexDatabase::Begin() {
     Run("BEGIN IMMEDIATE");
+    sqlite3_reset(m_lastMarkerID);
+    if (sqlite3_step(m_lastMarkerID) != SQLITE_ROW) {
+        Fail("cannot read the index");
+    }
+    m_lastMarkerAtBegin = sqlite3_column_int64(m_lastMarkerID, 0);
+    sqlite3_reset(m_lastMarkerID);
 }
 
 void IndexDatabase::Commit() {
+    // The text of every marker the transaction wrote, in one statement.
+    sqlite3_reset(m_indexNewText);
+    sqlite3_bind_int64(m_indexNewText, 1, m_lastMarkerAtBegin);
+    if (sqlite3_step(m_indexNewText) != SQLITE_DONE) {
+        Fail("cannot write the index");
+    }
+    sqlite3_reset(m_indexNewText);
     Run("COMMIT");
 }
 
 void IndexDatabase::Forget(const std::string& path) {
-    // The file's tracks, ingredients and markers go with it (ON DELETE CASCADE), and the
-    // markers' text with them (their delete trigger).
-    sqlite3_reset(m_forgetFile);
-    BindText(m_forgetFile, 1, path);
-    if (sqlite3_step(m_forgetFile) != SQLITE_DONE) {
-        Fail("cannot write the index");
+    // The markers' text first, while they are there to name it; then the file, whose tracks,
+    // ingredients and markers go with it (ON DELETE CASCADE).
+    for (sqlite3_stmt* statement : {m_forgetFileText, m_forgetFile}) {
+        sqlite3_reset(statement);
+        BindText(statement, 1, path);
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            Fail("cannot write the index");
+        }
     }
 }
 

@@ -77,7 +77,11 @@ private:
     std::string m_path;
     sqlite3* m_db = nullptr;
     std::vector<sqlite3_stmt*> m_statements;
+    sqlite3_stmt* m_forgetFileText = nullptr;
     sqlite3_stmt* m_forgetFile = nullptr;
+    sqlite3_stmt* m_lastMarkerID = nullptr;
+    sqlite3_stmt* m_indexNewText = nullptr;
+    std::int64_t m_lastMarkerAtBegin = 0;
     sqlite3_stmt* m_insertFile = nullptr;
     sqlite3_stmt* m_insertTrack = nullptr;
     sqlite3_stmt* m_insertIngredient = nullptr;

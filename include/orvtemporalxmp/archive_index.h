@@ -59,8 +59,36 @@ ORVTEMPORALXMP_API XMPIndexedDocument IndexDocument(const SXMPMeta& meta);
 // complete and idempotent ("CREATE ... IF NOT EXISTS"), to be run in order. The tables:
 // files (one row per file seen, with its size, modification time and what became of it),
 // tracks, ingredients and markers of each file, and marker_text, the full-text index over the
-// markers' names, comments and speakers, whose rowid is the marker's id.
+// markers' names, comments and speakers, whose rowid is the marker's id (kept by the writer,
+// see ArchiveIndexStatements).
 ORVTEMPORALXMP_API const std::vector<std::string>& ArchiveIndexSchema();
+
+// The statements that write the index, their parameters numbered in the order of the columns
+// they name, so that every writer binds them alike. Times that are open-ended
+// (TIME_UNSPECIFIED) are written as NULL.
+// A transaction of files starts with lastMarkerID; each file is written as forgetFileText and
+// forgetFile (whatever the index held of it), then insertFile, its tracks, ingredients and
+// markers; indexNewText with the last marker ID from the start ends the transaction.
+struct XMPArchiveIndexStatements {
+    const char* forgetFileText;   // ?1 path; takes the file's markers out of the text index
+    const char* forgetFile;       // ?1 path; the file's rows go with it
+    const char* insertFile;       // path, size, modified_ns, status, reason, packet_kind,
+                                  // document_id, instance_id, nesting_depth
+    const char* insertTrack;      // file_id, position, name, type, rate_numerator,
+                                  // rate_denominator, marker_count
+    const char* insertIngredient; // file_id, position, instance_id, document_id, file_path,
+                                  // from_part, to_part, part_mapping, masked, in_pantry
+    const char* insertMarker;     // file_id, name, comment, type, track_name, track_type,
+                                  // speaker, probability, source_instance_id,
+                                  // source_file_path, nesting_path, depth, start_ticks,
+                                  // duration_ticks, original_start_ticks,
+                                  // original_duration_ticks, reversed, rate_numerator,
+                                  // rate_denominator
+    const char* lastMarkerID;     // answers the largest marker id so far (0 for none)
+    const char* indexNewText;     // ?1 that id; puts the markers written since into the text
+                                  // index
+};
+ORVTEMPORALXMP_API const XMPArchiveIndexStatements& ArchiveIndexStatements();
 
 // The version of that schema, kept in SQLite's user_version; a reader meeting another version
 // must not read the index as this one.

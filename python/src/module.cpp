@@ -1,6 +1,7 @@
 // The native half of the Python package: documents, the XMP finder for media bytes, and the
 // strict time, rate and flag readers. Everything a user handles is built by the Python half
 // (orvtemporalxmp/_document.py) from what this module answers.
+#include "archive_rows.h"
 #include "conversions.h"
 #include "native_document.h"
 
@@ -39,15 +40,21 @@ const char* KindName(XMPMediaKind kind) {
 }
 
 // The packet of media bytes as a dict, or None with the reason when there is none.
-py::tuple FindPacket(const py::bytes& data) {
-    std::string_view bytes = data; // valid while `data` lives; the GIL is not needed to read it
+// Takes any contiguous bytes (bytes, bytearray, memoryview, an mmap of a whole media file)
+// without copying them.
+py::tuple FindPacket(const py::buffer& data) {
+    const py::buffer_info view = data.request();
+    if (view.ndim != 1 || view.itemsize != 1) {
+        throw XMP_Error(kXMPErr_BadParam, "find_packet takes contiguous bytes");
+    }
     XMPPacketLocation location;
     std::string reason;
     bool found = false;
     {
+        // The buffer stays valid while `view` holds it; reading it needs no GIL.
         py::gil_scoped_release release;
-        found = FindXMPPacket(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                              &location, &reason);
+        found = FindXMPPacket(static_cast<const unsigned char*>(view.ptr),
+                              static_cast<std::size_t>(view.size), &location, &reason);
     }
     if (!found) {
         return py::make_tuple(py::none(), reason);
@@ -118,6 +125,8 @@ PYBIND11_MODULE(_native, m) {
     m.def(
         "parse_flags", [](const std::string& names) { return ParseCollectorFlags(names.c_str()); },
         "names"_a);
+
+    python::BindArchiveIndex(m);
 
     py::class_<NativeDocument>(m, "Document")
         .def(py::init<const std::string&>(), "mime_type"_a)

@@ -60,8 +60,11 @@ XMPIndexedDocument IndexDocument(const SXMPMeta& meta) {
 }
 
 const std::vector<std::string>& ArchiveIndexSchema() {
-    // The full-text table takes its text from markers (external content) and is kept in step
-    // by the two triggers, so a writer only ever inserts and deletes markers.
+    // The full-text table takes its text from markers (external content). Writers fill it a
+    // transaction at a time and empty it a file at a time (see ArchiveIndexStatements): a
+    // trigger would flush it once per marker, which makes indexing many times slower. Marker
+    // ids are never reused (AUTOINCREMENT), so "every marker above the largest id when the
+    // transaction began" is exactly what the transaction wrote.
     static const std::vector<std::string> schema = {
         R"(CREATE TABLE IF NOT EXISTS files (
     id INTEGER PRIMARY KEY,
@@ -96,7 +99,7 @@ const std::vector<std::string>& ArchiveIndexSchema() {
     in_pantry INTEGER NOT NULL,
     PRIMARY KEY (file_id, position)) WITHOUT ROWID)",
         R"(CREATE TABLE IF NOT EXISTS markers (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE,
     name TEXT NOT NULL,
     comment TEXT NOT NULL,
@@ -119,16 +122,34 @@ const std::vector<std::string>& ArchiveIndexSchema() {
         "CREATE INDEX IF NOT EXISTS markers_by_file ON markers(file_id)",
         R"(CREATE VIRTUAL TABLE IF NOT EXISTS marker_text USING fts5(
     name, comment, speaker, content='markers', content_rowid='id'))",
-        R"(CREATE TRIGGER IF NOT EXISTS markers_text_insert AFTER INSERT ON markers BEGIN
-    INSERT INTO marker_text(rowid, name, comment, speaker)
-        VALUES (new.id, new.name, new.comment, new.speaker);
-END)",
-        R"(CREATE TRIGGER IF NOT EXISTS markers_text_delete AFTER DELETE ON markers BEGIN
-    INSERT INTO marker_text(marker_text, rowid, name, comment, speaker)
-        VALUES ('delete', old.id, old.name, old.comment, old.speaker);
-END)",
     };
     return schema;
+}
+
+const XMPArchiveIndexStatements& ArchiveIndexStatements() {
+    static const XMPArchiveIndexStatements statements = {
+        "INSERT INTO marker_text (marker_text, rowid, name, comment, speaker)"
+        " SELECT 'delete', id, name, comment, speaker FROM markers"
+        " WHERE file_id = (SELECT id FROM files WHERE path = ?1)",
+        "DELETE FROM files WHERE path = ?1",
+        "INSERT INTO files (path, size, modified_ns, status, reason, packet_kind, document_id,"
+        " instance_id, nesting_depth) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+        "INSERT INTO tracks (file_id, position, name, type, rate_numerator, rate_denominator,"
+        " marker_count) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        "INSERT INTO ingredients (file_id, position, instance_id, document_id, file_path,"
+        " from_part, to_part, part_mapping, masked, in_pantry)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+        "INSERT INTO markers (file_id, name, comment, type, track_name, track_type, speaker,"
+        " probability, source_instance_id, source_file_path, nesting_path, depth, start_ticks,"
+        " duration_ticks, original_start_ticks, original_duration_ticks, reversed,"
+        " rate_numerator, rate_denominator)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17,"
+        " ?18, ?19)",
+        "SELECT coalesce(max(id), 0) FROM markers",
+        "INSERT INTO marker_text (rowid, name, comment, speaker)"
+        " SELECT id, name, comment, speaker FROM markers WHERE id > ?1",
+    };
+    return statements;
 }
 
 std::string ArchiveSearchExpression(const std::string& words) {
