@@ -83,10 +83,12 @@ shlibs=$(dpkg-deb --ctrl-tarfile "${deb[$library_package]}" | tar -xO ./shlibs 2
 # What each package holds: every file in exactly one package, each where it belongs.
 contents() { dpkg-deb --contents "${deb[$1]}" | awk '{ print $6 }' | sed 's|^\./|/|'; }
 expect_file() { # package path-regex
-    contents "$1" | grep -Eq "$2" || fail "$1 holds no file matching $2"
+    # Matched on the whole listing: grep -q stops at its first match, and under pipefail the
+    # listing's broken pipe would count as a failure.
+    grep -Eq "$2" <<<"$(contents "$1")" || fail "$1 holds no file matching $2"
 }
 refuse_file() {
-    if contents "$1" | grep -Eq "$2"; then fail "$1 holds a file matching $2"; fi
+    if grep -Eq "$2" <<<"$(contents "$1")"; then fail "$1 holds a file matching $2"; fi
 }
 expect_file "$library_package" "^/usr/lib/.*/liborvtemporalxmp\.so\.$major\$"
 expect_file "$library_package" "^/usr/lib/.*/liborvtemporalxmp\.so\.$version\$"

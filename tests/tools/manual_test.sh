@@ -47,12 +47,14 @@ subcommands=$(listed Subcommands:)
 [ -n "$subcommands" ] || fail "$tool --help lists no subcommands"
 for sub in $subcommands; do
     grep -q "^\.SS \"$sub\\b" "$manual" || fail "the manual has no section for '$sub'"
-    offered "" | grep -qx "$sub" || fail "the completion does not offer '$sub'"
+    # Read whole before matching: grep -q stops reading at its first match, and under pipefail
+    # the writer's broken pipe would count as a failure.
+    grep -qx "$sub" <<<"$(offered "")" || fail "the completion does not offer '$sub'"
     for option in $(listed Options: "$sub"); do
         case $option in -h | --help) continue ;; esac
         # In roff a hyphen of an option is written \-.
         grep -qF -- "${option//-/\\-}" "$manual" || fail "the manual does not mention $sub $option"
-        offered "$sub" "${option:0:3}" | grep -qx -- "$option" ||
+        grep -qx -- "$option" <<<"$(offered "$sub" "${option:0:3}")" ||
             fail "the completion does not offer $sub $option"
     done
 done
