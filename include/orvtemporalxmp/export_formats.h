@@ -49,6 +49,15 @@ ORVTEMPORALXMP_API XMPExportResult ExportCollection(const XMPProvenanceCollectio
                                                     XMPExportFormat format,
                                                     const XMPExportOptions& options);
 
+// The Json format one source at a time, for hosts that collect several files: ExportJsonObject
+// writes the object of one source ({"source": options.sourceName, "reports": [...]}), and
+// JoinJsonObjects puts such objects, in order, into the array the Json format writes, so that
+// several files give the same shape as one. For a single source, ExportCollection with
+// XMPExportFormat::Json gives JoinJsonObjects({ExportJsonObject(...).text}).
+ORVTEMPORALXMP_API XMPExportResult ExportJsonObject(const XMPProvenanceCollection& collection,
+                                                    const XMPExportOptions& options);
+ORVTEMPORALXMP_API std::string JoinJsonObjects(const std::vector<std::string>& objects);
+
 } // namespace orvtemporalxmp
 
 #endif // ORVTEMPORALXMP_EXPORT_FORMATS_H
