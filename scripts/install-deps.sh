@@ -14,6 +14,8 @@ packages=(
     ffmpeg                   # makes media fixtures; reads our captions and chapters back
     zlib1g-dev               # compressed PNG text chunks
     libxml2-utils            # xmllint checks the XML we write
+    jq                       # reads our JSON output back
+    python3                  # its csv module reads our CSV output back
     dpkg-dev lintian         # builds and checks the Debian packages
     groff-base               # renders the manual page, warning on any fault
     pybind11-dev python3-dev python3-pytest  # the Python module and its tests
