@@ -49,13 +49,9 @@ ORVTEMPORALXMP_API XMPExportResult ExportCollection(const XMPProvenanceCollectio
                                                     XMPExportFormat format,
                                                     const XMPExportOptions& options);
 
-// The Json format one source at a time, for hosts that collect several files: ExportJsonObject
-// writes the object of one source ({"source": options.sourceName, "reports": [...]}), and
-// JoinJsonObjects puts such objects, in order, into the array the Json format writes, so that
-// several files give the same shape as one. For a single source, ExportCollection with
-// XMPExportFormat::Json gives JoinJsonObjects({ExportJsonObject(...).text}).
-ORVTEMPORALXMP_API XMPExportResult ExportJsonObject(const XMPProvenanceCollection& collection,
-                                                    const XMPExportOptions& options);
+// Json output of several sources: the objects ExportCollection writes in XMPExportFormat::Json
+// for each ({"source": ..., "reports": [...]}), in order, in one array; a final line break of
+// each object is dropped. No objects give "[]".
 ORVTEMPORALXMP_API std::string JoinJsonObjects(const std::vector<std::string>& objects);
 
 } // namespace orvtemporalxmp

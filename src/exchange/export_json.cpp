@@ -1,8 +1,9 @@
 // JSON and JSON Lines: every field of every report, with its provenance.
 //
-// The Json format is an array of one object per source, {"source": name, "reports": [...]},
-// with one report a line so that large outputs stay easy to page and to split; JsonLines writes
-// each report alone on its line, with "source" as its first key. The shape, described for users
+// The Json format is one object per source, {"source": name, "reports": [...]}, with one report
+// a line so that large outputs stay easy to page and to split (several sources make an array of
+// such objects, see JoinJsonObjects); JsonLines writes each report alone on its line, with
+// "source" as its first key. The shape, described for users
 // under "JSON output" in the README, is held stable by a golden test: keys keep their order, and
 // a new key may be added but none renamed or dropped.
 //
@@ -145,8 +146,19 @@ namespace detail {
 
 XMPExportResult ExportJson(const XMPProvenanceCollection& collection,
                            const XMPExportOptions& options) {
-    XMPExportResult result = ExportJsonObject(collection, options);
-    result.text = JoinJsonObjects({result.text});
+    XMPExportResult result;
+    result.text = "{\"source\":";
+    AppendDump(Json(options.sourceName), &result.text);
+    result.text += ",\"reports\":[";
+    const char* separator = "\n";
+    for (const XMPProvenanceRecord& record : collection) {
+        result.text += separator;
+        separator = ",\n";
+        Json report = Json::object();
+        AddReport(record, &report);
+        AppendDump(report, &result.text);
+    }
+    result.text += collection.empty() ? "]}\n" : "\n]}\n";
     return result;
 }
 
@@ -165,31 +177,14 @@ XMPExportResult ExportJsonLines(const XMPProvenanceCollection& collection,
 
 } // namespace detail
 
-XMPExportResult ExportJsonObject(const XMPProvenanceCollection& collection,
-                                 const XMPExportOptions& options) {
-    XMPExportResult result;
-    result.text = "{\"source\":";
-    AppendDump(Json(options.sourceName), &result.text);
-    result.text += ",\"reports\":[";
-    const char* separator = "\n";
-    for (const XMPProvenanceRecord& record : collection) {
-        result.text += separator;
-        separator = ",\n";
-        Json report = Json::object();
-        AddReport(record, &report);
-        AppendDump(report, &result.text);
-    }
-    result.text += collection.empty() ? "]}" : "\n]}";
-    return result;
-}
-
 std::string JoinJsonObjects(const std::vector<std::string>& objects) {
     std::string text = "[";
     const char* separator = "\n";
     for (const std::string& object : objects) {
         text += separator;
         separator = ",\n";
-        text += object;
+        text.append(object, 0,
+                    !object.empty() && object.back() == '\n' ? object.size() - 1 : object.size());
     }
     text += objects.empty() ? "]\n" : "\n]\n";
     return text;

@@ -62,9 +62,8 @@ TEST(ExportJson, WritesEachReportOnItsLine) {
     const XMPProvenanceCollection collection = Sample();
     const nlohmann::ordered_json whole =
         nlohmann::ordered_json::parse(test::Export(collection, XMPExportFormat::Json).text);
-    ASSERT_EQ(1u, whole.size());
-    EXPECT_EQ("sample", whole[0].at("source"));
-    const nlohmann::ordered_json& reports = whole[0].at("reports");
+    EXPECT_EQ("sample", whole.at("source"));
+    const nlohmann::ordered_json& reports = whole.at("reports");
 
     std::istringstream lines(test::Export(collection, XMPExportFormat::JsonLines).text);
     std::size_t count = 0;
@@ -80,8 +79,10 @@ TEST(ExportJson, WritesEachReportOnItsLine) {
 
 TEST(ExportJson, JoinsTheObjectsOfSeveralSources) {
     const XMPProvenanceCollection collection = Sample();
-    const std::string one = ExportJsonObject(collection, XMPExportOptions{"a.mp4"}).text;
-    const std::string other = ExportJsonObject({}, XMPExportOptions{"b.wav"}).text;
+    const std::string one =
+        ExportCollection(collection, XMPExportFormat::Json, XMPExportOptions{"a.mp4"}).text;
+    const std::string other =
+        ExportCollection({}, XMPExportFormat::Json, XMPExportOptions{"b.wav"}).text;
     const nlohmann::json both = nlohmann::json::parse(JoinJsonObjects({one, other}));
     ASSERT_EQ(2u, both.size());
     EXPECT_EQ("a.mp4", both[0].at("source"));
@@ -94,7 +95,7 @@ TEST(ExportJson, ReplacesBytesThatAreNotUtf8) {
     const XMPProvenanceCollection collection = {Marker({"bad \xff byte", 0, 0})};
     const nlohmann::json json =
         nlohmann::json::parse(test::Export(collection, XMPExportFormat::Json).text);
-    EXPECT_EQ("bad \ufffd byte", json[0]["reports"][0]["name"]);
+    EXPECT_EQ("bad \ufffd byte", json["reports"][0]["name"]);
 }
 
 TEST(ExportJson, JqReadsBothForms) {
@@ -108,7 +109,7 @@ TEST(ExportJson, JqReadsBothForms) {
         dir.Write("out.jsonl", test::Export(Sample(), XMPExportFormat::JsonLines).text);
     std::string output;
     ASSERT_EQ(0, test::RunCapturingOutput(
-                     "jq -r '.[0].reports[] | [.name, .type, .reportedClippedStartTime.seconds, "
+                     "jq -r '.reports[] | [.name, .type, .reportedClippedStartTime.seconds, "
                      ".provenance.depth] | @tsv' " +
                          test::ShellQuoted(json),
                      &output));
