@@ -3,21 +3,21 @@
 // The Json format is one object per source, {"source": name, "reports": [...]}, with one report
 // a line so that large outputs stay easy to page and to split (several sources make an array of
 // such objects, see JoinJsonObjects); JsonLines writes each report alone on its line, with
-// "source" as its first key. The shape, described for users
-// under "JSON output" in the README, is held stable by a golden test: keys keep their order, and
-// a new key may be added but none renamed or dropped.
+// "source" as its first key. The shape, described for users under "JSON output" in the README,
+// is held stable by a golden test: keys keep their order, and a new key may be added but none
+// renamed or dropped.
 //
-// A time is {"ticks": exact 64-bit integer, "seconds": number}; "seconds" is null for an
-// open-ended time (TIME_UNSPECIFIED). Rates are {"numerator", "denominator"}, 0/0 for none.
-// Text that is not UTF-8 (which a parsed packet never holds) is written with U+FFFD in place of
-// the bytes that are not.
-//
-// Each report is built and written alone, so memory stays that of one report beside the output.
+// Reports are written lean, since a large packet gives hundreds of thousands: "name" and
+// "type" always, any other text only when it is not empty, a list only when it has items, a
+// rate only when the time has one of its own. A time is {"ticks": exact 64-bit integer,
+// "seconds": exact decimal to the nanosecond}; "seconds" is null for an open-ended time
+// (TIME_UNSPECIFIED). Text that is not UTF-8 (which a parsed packet never holds) is written with
+// U+FFFD in place of the bytes that are not.
 #include "exchange/exporters.h"
+#include "exchange/json_text.h"
 
 #include <orvtemporalxmp/temporal_types.h>
-
-#include <nlohmann/json.hpp>
+#include <orvtemporalxmp/time_text.h>
 
 #include <cstdint>
 #include <string>
@@ -27,7 +27,7 @@ namespace orvtemporalxmp {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using detail::JsonWriter;
 using Info = XMPTemporalMetadataInfo;
 
 struct TextField {
@@ -51,93 +51,118 @@ constexpr TextField kReportedFields[] = {
     {"componentMetadataInstanceId", Info::kInfoField_ComponentMetadataInstanceId},
 };
 
-const char* FormName(Info::_infoFormEnum form) {
-    return form == Info::kInfoForm_ComponentMetadataReportback ? "document" : "marker";
+void TextIfAny(JsonWriter* json, const char* key, const char* text) {
+    if (text[0] != '\0') {
+        json->Key(key);
+        json->String(text);
+    }
 }
 
-Json Time(std::int64_t ticks) {
-    Json time = Json::object();
-    time["ticks"] = ticks;
+void TextIfAny(JsonWriter* json, const char* key, const std::string& text) {
+    TextIfAny(json, key, text.c_str());
+}
+
+void Time(JsonWriter* json, const char* key, std::int64_t ticks, std::int64_t rateNumerator = 0,
+          std::int64_t rateDenominator = 0) {
+    json->Key(key);
+    json->BeginObject();
+    json->Key("ticks");
+    json->Integer(ticks);
+    json->Key("seconds");
     if (ticks == TIME_UNSPECIFIED) {
-        time["seconds"] = nullptr;
+        json->Null();
     } else {
-        // Whole seconds and the rest apart: each converts exactly or to the nearest double, and
-        // their sum keeps the precision a double has at that size.
-        time["seconds"] =
-            static_cast<double>(ticks / kTicksPerSecond) +
-            static_cast<double>(ticks % kTicksPerSecond) / static_cast<double>(kTicksPerSecond);
+        json->NumberText(FormatSecondsText(ticks));
     }
-    return time;
-}
-
-Json TimeAtRate(std::int64_t ticks, std::int64_t numerator, std::int64_t denominator) {
-    Json time = Time(ticks);
-    time["rate"] = Json{{"numerator", numerator}, {"denominator", denominator}};
-    return time;
-}
-
-Json StepJson(const XMPIngredientStep& step) {
-    Json json = Json::object();
-    json["instanceID"] = step.instanceID;
-    json["filePath"] = step.filePath;
-    json["toPart"] = step.toPart;
-    json["fromPart"] = step.fromPart;
-    json["reversed"] = step.reversed;
-    json["masked"] = step.masked;
-    json["mappedStart"] = Time(step.mappedStart);
-    json["mappedDuration"] = Time(step.mappedDuration);
-    return json;
-}
-
-Json ProvenanceJson(const XMPProvenanceRecord& record) {
-    Json json = Json::object();
-    json["sourceInstanceID"] = record.sourceInstanceID;
-    json["sourceFilePath"] = record.sourceFilePath;
-    json["trackName"] = record.trackName;
-    json["trackType"] = record.trackType;
-    json["reversed"] = record.reversed;
-    json["depth"] = record.nestingPath.size();
-    json["originalStart"] = Time(record.originalStart);
-    json["originalDuration"] = Time(record.originalDuration);
-    json["mappedStart"] = Time(record.mappedStart);
-    json["mappedDuration"] = Time(record.mappedDuration);
-    Json path = Json::array();
-    for (const XMPIngredientStep& step : record.nestingPath) {
-        path.push_back(StepJson(step));
+    if (rateNumerator != 0 || rateDenominator != 0) {
+        json->Key("rate");
+        json->BeginObject();
+        json->Key("numerator");
+        json->Integer(rateNumerator);
+        json->Key("denominator");
+        json->Integer(rateDenominator);
+        json->EndObject();
     }
-    json["nestingPath"] = std::move(path);
-    return json;
+    json->EndObject();
 }
 
-// Adds the report's keys to `json`, after any it holds.
-void AddReport(const XMPProvenanceRecord& record, Json* json) {
+void Step(JsonWriter* json, const XMPIngredientStep& step) {
+    json->BeginObject();
+    TextIfAny(json, "instanceID", step.instanceID);
+    TextIfAny(json, "filePath", step.filePath);
+    TextIfAny(json, "toPart", step.toPart);
+    TextIfAny(json, "fromPart", step.fromPart);
+    json->Key("reversed");
+    json->Bool(step.reversed);
+    json->Key("masked");
+    json->Bool(step.masked);
+    Time(json, "mappedStart", step.mappedStart);
+    Time(json, "mappedDuration", step.mappedDuration);
+    json->EndObject();
+}
+
+void Provenance(JsonWriter* json, const XMPProvenanceRecord& record) {
+    json->Key("provenance");
+    json->BeginObject();
+    TextIfAny(json, "sourceInstanceID", record.sourceInstanceID);
+    TextIfAny(json, "sourceFilePath", record.sourceFilePath);
+    TextIfAny(json, "trackName", record.trackName);
+    TextIfAny(json, "trackType", record.trackType);
+    json->Key("reversed");
+    json->Bool(record.reversed);
+    json->Key("depth");
+    json->Integer(static_cast<std::int64_t>(record.nestingPath.size()));
+    Time(json, "originalStart", record.originalStart);
+    Time(json, "originalDuration", record.originalDuration);
+    Time(json, "mappedStart", record.mappedStart);
+    Time(json, "mappedDuration", record.mappedDuration);
+    if (!record.nestingPath.empty()) {
+        json->Key("nestingPath");
+        json->BeginArray();
+        for (const XMPIngredientStep& step : record.nestingPath) {
+            Step(json, step);
+        }
+        json->EndArray();
+    }
+    json->EndObject();
+}
+
+// Writes the report's keys into the object open in `json`.
+void ReportKeys(JsonWriter* json, const XMPProvenanceRecord& record) {
     const Info& info = record.report;
-    Json& out = *json;
-    out["form"] = FormName(info.GetInfoForm());
-    out["name"] = info.GetMarkerFieldPtr(Info::kInfoField_Name);
-    out["type"] = record.effectiveType;
+    json->Key("form");
+    json->String(info.GetInfoForm() == Info::kInfoForm_ComponentMetadataReportback ? "document"
+                                                                                   : "marker");
+    json->Key("name");
+    json->String(info.GetMarkerFieldPtr(Info::kInfoField_Name));
+    json->Key("type");
+    json->String(record.effectiveType);
     for (const TextField& text : kTextFields) {
-        out[text.key] = info.GetMarkerFieldPtr(text.field);
+        TextIfAny(json, text.key, info.GetMarkerFieldPtr(text.field));
     }
-    Json params = Json::array();
-    for (const XMPCuePointParam& param : info.GetCuePointParamList()) {
-        params.push_back(Json{{"key", param.GetKeyPtr()}, {"value", param.GetValuePtr()}});
+    if (!info.GetCuePointParamList().empty()) {
+        json->Key("cuePointParams");
+        json->BeginArray();
+        for (const XMPCuePointParam& param : info.GetCuePointParamList()) {
+            json->BeginObject();
+            json->Key("key");
+            json->String(param.GetKeyPtr());
+            json->Key("value");
+            json->String(param.GetValuePtr());
+            json->EndObject();
+        }
+        json->EndArray();
     }
-    out["cuePointParams"] = std::move(params);
-    out["startTime"] = TimeAtRate(info.GetStartTime(), info.GetStartTimeFrameRateNumerator(),
-                                  info.GetStartTimeFrameRateDenominator());
-    out["duration"] = TimeAtRate(info.GetDuration(), info.GetDurationFrameRateNumerator(),
-                                 info.GetDurationFrameRateDenominator());
-    out["reportedClippedStartTime"] = Time(info.GetReportedClippedStartTime());
-    out["reportedClippedDuration"] = Time(info.GetReportedClippedDuration());
+    Time(json, "startTime", info.GetStartTime(), info.GetStartTimeFrameRateNumerator(),
+         info.GetStartTimeFrameRateDenominator());
+    Time(json, "duration", info.GetDuration(), info.GetDurationFrameRateNumerator(),
+         info.GetDurationFrameRateDenominator());
+    Time(json, "reportedClippedStartTime", info.GetReportedClippedStartTime());
+    Time(json, "reportedClippedDuration", info.GetReportedClippedDuration());
     for (const TextField& text : kReportedFields) {
-        out[text.key] = info.GetMarkerFieldPtr(text.field);
+        TextIfAny(json, text.key, info.GetMarkerFieldPtr(text.field));
     }
-    out["provenance"] = ProvenanceJson(record);
-}
-
-void AppendDump(const Json& json, std::string* out) {
-    *out += json.dump(-1, ' ', false, Json::error_handler_t::replace);
+    Provenance(json, record);
 }
 
 } // namespace
@@ -147,18 +172,20 @@ namespace detail {
 XMPExportResult ExportJson(const XMPProvenanceCollection& collection,
                            const XMPExportOptions& options) {
     XMPExportResult result;
-    result.text = "{\"source\":";
-    AppendDump(Json(options.sourceName), &result.text);
-    result.text += ",\"reports\":[";
+    std::string& out = result.text;
+    out = "{\"source\":";
+    AppendJsonString(options.sourceName, &out);
+    out += ",\"reports\":[";
     const char* separator = "\n";
     for (const XMPProvenanceRecord& record : collection) {
-        result.text += separator;
+        out += separator;
         separator = ",\n";
-        Json report = Json::object();
-        AddReport(record, &report);
-        AppendDump(report, &result.text);
+        JsonWriter json(&out);
+        json.BeginObject();
+        ReportKeys(&json, record);
+        json.EndObject();
     }
-    result.text += collection.empty() ? "]}\n" : "\n]}\n";
+    out += collection.empty() ? "]}\n" : "\n]}\n";
     return result;
 }
 
@@ -166,10 +193,12 @@ XMPExportResult ExportJsonLines(const XMPProvenanceCollection& collection,
                                 const XMPExportOptions& options) {
     XMPExportResult result;
     for (const XMPProvenanceRecord& record : collection) {
-        Json line = Json::object();
-        line["source"] = options.sourceName;
-        AddReport(record, &line);
-        AppendDump(line, &result.text);
+        JsonWriter json(&result.text);
+        json.BeginObject();
+        json.Key("source");
+        json.String(options.sourceName);
+        ReportKeys(&json, record);
+        json.EndObject();
         result.text += '\n';
     }
     return result;

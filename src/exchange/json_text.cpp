@@ -1,0 +1,163 @@
+#include "exchange/json_text.h"
+
+#include <orvtemporalxmp/xmp_types.h>
+
+namespace orvtemporalxmp::detail {
+
+namespace {
+
+constexpr const char* kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+
+// The length of the well-formed UTF-8 sequence at text[i] (RFC 3629: no overlong forms, no
+// surrogates, nothing past U+10FFFF), or 0 when the byte there does not start one.
+std::size_t SequenceLength(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() - i < length || byte(i + 1) < low || byte(i + 1) > high) {
+        return 0;
+    }
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+} // namespace
+
+void AppendJsonString(std::string_view text, std::string* out) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    *out += '"';
+    std::size_t run = 0; // start of the bytes not yet copied
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0x80) {
+            const std::size_t length = SequenceLength(text, i);
+            if (length != 0) {
+                i += length;
+                continue;
+            }
+        }
+        out->append(text.data() + run, i - run);
+        switch (c) {
+        case '"':
+            *out += "\\\"";
+            break;
+        case '\\':
+            *out += "\\\\";
+            break;
+        case '\b':
+            *out += "\\b";
+            break;
+        case '\f':
+            *out += "\\f";
+            break;
+        case '\n':
+            *out += "\\n";
+            break;
+        case '\r':
+            *out += "\\r";
+            break;
+        case '\t':
+            *out += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                *out += "\\u00";
+                *out += kHex[c >> 4];
+                *out += kHex[c & 0xF];
+            } else {
+                *out += kReplacement;
+            }
+        }
+        run = ++i;
+    }
+    out->append(text.data() + run, text.size() - run);
+    *out += '"';
+}
+
+void JsonWriter::Key(std::string_view key) {
+    Separate();
+    *m_out += '"';
+    *m_out += key;
+    *m_out += "\":";
+    m_afterKey = true;
+}
+
+void JsonWriter::String(std::string_view text) {
+    Separate();
+    AppendJsonString(text, m_out);
+}
+
+void JsonWriter::Integer(std::int64_t value) {
+    Separate();
+    *m_out += std::to_string(value);
+}
+
+void JsonWriter::Bool(bool value) {
+    Separate();
+    *m_out += value ? "true" : "false";
+}
+
+void JsonWriter::Null() {
+    Separate();
+    *m_out += "null";
+}
+
+void JsonWriter::NumberText(const std::string& text) {
+    Separate();
+    *m_out += text;
+}
+
+void JsonWriter::Separate() {
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (m_depth != 0) {
+        if (!m_first[m_depth - 1]) {
+            *m_out += ',';
+        }
+        m_first[m_depth - 1] = false;
+    }
+}
+
+void JsonWriter::Open(char bracket) {
+    Separate();
+    if (m_depth == kMaxDepth) {
+        // The exporters' shapes are fixed and shallow; this guards the bound, not input.
+        throw XMP_Error(kXMPErr_InternalFailure, "JSON nesting past its bound");
+    }
+    *m_out += bracket;
+    m_first[m_depth++] = true;
+}
+
+void JsonWriter::Close(char bracket) {
+    if (m_depth != 0) {
+        --m_depth;
+    }
+    *m_out += bracket;
+}
+
+} // namespace orvtemporalxmp::detail

@@ -1,0 +1,68 @@
+// JSON strings: escapes, UTF-8 kept whole, and each byte outside a well-formed sequence
+// replaced; the writer's commas.
+#include "exchange/json_text.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace orvtemporalxmp::detail {
+namespace {
+
+TEST(JsonText, EscapesAndReplaces) {
+    struct Case {
+        std::string text;
+        std::string expected;
+        const char* note;
+    };
+    const std::string fffd = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"plain", "\"plain\"", "nothing to escape"},
+        {"say \"hi\" \\ now", R"("say \"hi\" \\ now")", "quote and backslash"},
+        {std::string("\b\f\n\r\t\x01\x1f\x7f/", 9),
+         R"("\b\f\n\r\t\u0001\u001f)"
+         "\x7f/\"",
+         "control characters"},
+        {std::string("a\0b", 3), R"("a\u0000b")", "a NUL inside"},
+        {"\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x8E\xAC", "\"\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x8E\xAC\"",
+         "two, three and four bytes"},
+        {"a\x80z", "\"a" + fffd + "z\"", "a lone continuation byte"},
+        {"\xC0\xAF", "\"" + fffd + fffd + "\"", "an overlong form"},
+        {"\xED\xA0\x80", "\"" + fffd + fffd + fffd + "\"", "a surrogate"},
+        {"\xF4\x90\x80\x80", "\"" + fffd + fffd + fffd + fffd + "\"", "past U+10FFFF"},
+        {"\xFF", "\"" + fffd + "\"", "a byte no sequence starts with"},
+        {"end \xE6\x97", "\"end " + fffd + fffd + "\"", "a sequence cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        std::string out;
+        AppendJsonString(c.text, &out);
+        EXPECT_EQ(c.expected, out);
+        EXPECT_TRUE(nlohmann::json::accept(out));
+    }
+}
+
+TEST(JsonText, PutsCommasBetweenMembers) {
+    std::string out;
+    JsonWriter json(&out);
+    json.BeginObject();
+    json.Key("a");
+    json.Integer(-9223372036854775807 - 1);
+    json.Key("b");
+    json.BeginArray();
+    json.Bool(true);
+    json.Null();
+    json.BeginObject();
+    json.EndObject();
+    json.NumberText("1.5");
+    json.EndArray();
+    json.Key("c");
+    json.BeginArray();
+    json.EndArray();
+    json.EndObject();
+    EXPECT_EQ(R"({"a":-9223372036854775808,"b":[true,null,{},1.5],"c":[]})", out);
+}
+
+} // namespace
+} // namespace orvtemporalxmp::detail
