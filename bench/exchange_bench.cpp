@@ -1,5 +1,6 @@
 // What `temporal-xmp collect --format json` costs in the library on a large sidecar: parsing
-// the packet, collecting with provenance and writing JSON, each stage alone and all together,
+// the packet, collecting with provenance and writing JSON (and the other formats of this
+// layer that list every report), each stage alone and all together,
 // against the floor of expat merely tokenising the same bytes (as the reader sets it up, with
 // callbacks that only count). The whole run reports its time as a multiple of that floor
 // (x_expat) and its peak heap as a multiple of the packet (heap_x_packet).
@@ -165,19 +166,40 @@ void BM_ExpatTokenise(benchmark::State& state) {
     Report(state, packet);
 }
 
+void BM_ParsePacket(benchmark::State& state) {
+    const std::string& packet = Packet(static_cast<int>(state.range(0)));
+    double peakMegabytes = 0;
+    for (auto _ : state) {
+        const bench_support::HeapWindow heap;
+        auto meta = std::make_unique<SXMPMeta>();
+        meta->ParseFromBuffer(packet.data(), packet.size());
+        benchmark::DoNotOptimize(meta.get());
+        state.PauseTiming();
+        peakMegabytes = std::max(peakMegabytes, heap.PeakMegabytes());
+        meta.reset();
+        state.ResumeTiming();
+    }
+    Report(state, packet);
+    bench_support::ReportMemory(state, peakMegabytes);
+}
+
 void BM_CollectWithProvenance(benchmark::State& state) {
     const std::string& packet = Packet(static_cast<int>(state.range(0)));
     SXMPMeta meta;
     meta.ParseFromBuffer(packet.data(), packet.size());
+    double peakMegabytes = 0;
     for (auto _ : state) {
+        const bench_support::HeapWindow heap;
         XMPProvenanceCollection records =
             CollectWithProvenance(kDefaultFlags, meta, 0, TIME_UNSPECIFIED);
         benchmark::DoNotOptimize(records.data());
         state.PauseTiming();
+        peakMegabytes = std::max(peakMegabytes, heap.PeakMegabytes());
         records = {};
         state.ResumeTiming();
     }
     Report(state, packet);
+    bench_support::ReportMemory(state, peakMegabytes);
 }
 
 void BM_ExportJson(benchmark::State& state) {
@@ -209,10 +231,13 @@ void BM_ParseCollectJson(benchmark::State& state) {
         const bench_support::HeapWindow heap;
         const auto start = std::chrono::steady_clock::now();
         {
-            SXMPMeta meta;
-            meta.ParseFromBuffer(packet.data(), packet.size());
-            const XMPProvenanceCollection records =
-                CollectWithProvenance(kDefaultFlags, meta, 0, TIME_UNSPECIFIED);
+            XMPProvenanceCollection records;
+            {
+                // The tree goes once collected, as the tool lets it go.
+                SXMPMeta meta;
+                meta.ParseFromBuffer(packet.data(), packet.size());
+                records = CollectWithProvenance(kDefaultFlags, meta, 0, TIME_UNSPECIFIED);
+            }
             const XMPExportResult result =
                 ExportCollection(records, XMPExportFormat::Json, XMPExportOptions{"bench.xmp"});
             benchmark::DoNotOptimize(result.text.data());
@@ -243,6 +268,7 @@ void Formats(benchmark::internal::Benchmark* bench) {
 }
 
 BENCHMARK(BM_ExpatTokenise)->Apply(Sizes);
+BENCHMARK(BM_ParsePacket)->Apply(Sizes);
 BENCHMARK(BM_CollectWithProvenance)->Apply(Sizes);
 BENCHMARK(BM_ExportJson)->Apply(Formats);
 BENCHMARK(BM_ParseCollectJson)->Apply(Sizes);

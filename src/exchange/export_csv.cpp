@@ -7,12 +7,14 @@
 // The cue point parameters and the nesting path, lists of any length, are JSON arrays in their
 // cells: [{"key":…,"value":…}] and the instance IDs from the top document down.
 #include "exchange/exporters.h"
+#include "exchange/output_reserve.h"
 
 #include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/time_text.h>
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -155,8 +157,13 @@ XMPExportResult ExportCsv(const XMPProvenanceCollection& collection,
                           const XMPExportOptions& options) {
     XMPExportResult result;
     result.text = kHeader;
+    const std::size_t head = result.text.size();
+    std::size_t rows = 0;
     for (const XMPProvenanceRecord& record : collection) {
         AppendRecord(record, options, &result.text);
+        if (++rows == kReserveSampleRows) {
+            ReserveForRows(&result.text, result.text.size() - head, rows, collection.size());
+        }
     }
     return result;
 }

@@ -15,10 +15,12 @@
 // U+FFFD in place of the bytes that are not.
 #include "exchange/exporters.h"
 #include "exchange/json_text.h"
+#include "exchange/output_reserve.h"
 
 #include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/time_text.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -176,14 +178,17 @@ XMPExportResult ExportJson(const XMPProvenanceCollection& collection,
     out = "{\"source\":";
     AppendJsonString(options.sourceName, &out);
     out += ",\"reports\":[";
-    const char* separator = "\n";
+    const std::size_t head = out.size();
+    std::size_t rows = 0;
     for (const XMPProvenanceRecord& record : collection) {
-        out += separator;
-        separator = ",\n";
+        out += rows == 0 ? "\n" : ",\n";
         JsonWriter json(&out);
         json.BeginObject();
         ReportKeys(&json, record);
         json.EndObject();
+        if (++rows == detail::kReserveSampleRows) {
+            ReserveForRows(&out, out.size() - head, rows, collection.size());
+        }
     }
     out += collection.empty() ? "]}\n" : "\n]}\n";
     return result;
@@ -192,6 +197,7 @@ XMPExportResult ExportJson(const XMPProvenanceCollection& collection,
 XMPExportResult ExportJsonLines(const XMPProvenanceCollection& collection,
                                 const XMPExportOptions& options) {
     XMPExportResult result;
+    std::size_t rows = 0;
     for (const XMPProvenanceRecord& record : collection) {
         JsonWriter json(&result.text);
         json.BeginObject();
@@ -200,6 +206,9 @@ XMPExportResult ExportJsonLines(const XMPProvenanceCollection& collection,
         ReportKeys(&json, record);
         json.EndObject();
         result.text += '\n';
+        if (++rows == kReserveSampleRows) {
+            ReserveForRows(&result.text, result.text.size(), rows, collection.size());
+        }
     }
     return result;
 }

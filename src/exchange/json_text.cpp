@@ -2,6 +2,8 @@
 
 #include <orvtemporalxmp/xmp_types.h>
 
+#include <charconv>
+
 namespace orvtemporalxmp::detail {
 
 namespace {
@@ -112,7 +114,9 @@ void JsonWriter::String(std::string_view text) {
 
 void JsonWriter::Integer(std::int64_t value) {
     Separate();
-    *m_out += std::to_string(value);
+    char digits[24]; // 20 digits and a sign at most
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+    m_out->append(digits, written.ptr);
 }
 
 void JsonWriter::Bool(bool value) {
