@@ -53,7 +53,7 @@ JOIN files ON files.id = markers.file_id
 WHERE marker_text MATCH ?1
   AND (?2 IS NULL OR markers.speaker = ?2)
   AND (?3 IS NULL OR markers.type = ?3)
-ORDER BY files.path, markers.start_ticks, markers.id
+ORDER BY marker_text.rowid
 LIMIT ?4)";
 
 } // namespace

@@ -64,6 +64,8 @@ public:
     // Forgets a file and its rows.
     void Forget(const std::string& path);
 
+    // Hits in the order the index holds them (files as they were indexed, each one's markers by
+    // time), so that a limit stops the search early however many markers match.
     std::vector<orvtemporalxmp::XMPArchiveHit> Search(const std::string& words,
                                                       const SearchFilter& filter);
 
