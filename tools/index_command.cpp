@@ -152,8 +152,9 @@ private:
 
 int RunIndex(const IndexOptions& options) {
     // The folders first: a name that is not one costs no index file.
-    const ArchiveWalk walk = WalkFolders(
-        options.folders, {options.output, options.output + "-journal", options.output + "-wal"});
+    const ArchiveWalk walk =
+        WalkFolders(options.folders, {options.output, options.output + "-journal",
+                                      options.output + "-wal", options.output + "-shm"});
     IndexDatabase database(options.output, true);
 
     const std::map<std::string, IndexedFileState> known = database.KnownFiles();

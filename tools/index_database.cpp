@@ -59,7 +59,9 @@ LIMIT ?4)";
 } // namespace
 
 IndexDatabase::IndexDatabase(const std::string& path, bool create) : m_path(path) {
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // One connection, used by one thread: SQLite's own locking of each call is not needed.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         const std::string reason = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
@@ -77,6 +79,11 @@ IndexDatabase::IndexDatabase(const std::string& path, bool create) : m_path(path
 
 void IndexDatabase::CreateOrCheckSchema() {
     Run("PRAGMA foreign_keys = ON");
+    // A write-ahead log, synced at checkpoints: a crash or power loss may lose the last
+    // transactions but never leaves the index inconsistent, and the next run reads what they
+    // held again.
+    Run("PRAGMA journal_mode = WAL");
+    Run("PRAGMA synchronous = NORMAL");
     sqlite3_stmt* version = Prepare("PRAGMA user_version");
     if (sqlite3_step(version) != SQLITE_ROW) {
         Fail("not an index");

@@ -127,6 +127,9 @@ class ArchiveIndex:
     def __init__(self, path: str) -> None:
         self.connection = sqlite3.connect(path, isolation_level=None)
         self.connection.execute("PRAGMA foreign_keys = ON")
+        # As temporal-xmp keeps it: a write-ahead log, synced at checkpoints.
+        self.connection.execute("PRAGMA journal_mode = WAL")
+        self.connection.execute("PRAGMA synchronous = NORMAL")
         version = self.connection.execute("PRAGMA user_version").fetchone()[0]
         if version == 0:
             self.connection.execute("BEGIN IMMEDIATE")
