@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -87,61 +88,93 @@ private:
     std::size_t m_copiedSteps = 0;
 };
 
+// A report's origin, kept apart from the report until the collection is complete. Records are
+// the size of a report and more, so holding whole ones for the walk would cost the collection
+// twice over at its peak.
+struct Origin {
+    std::string sourceInstanceID;
+    std::string sourceFilePath;
+    XMPNestingPath nestingPath;
+    std::string trackName;
+    std::string trackType;
+    std::string effectiveType;
+    std::int64_t originalStart = 0;
+    std::int64_t originalDuration = 0;
+    std::int64_t mappedStart = 0;
+    std::int64_t mappedDuration = 0;
+    std::int64_t clippedStart = 0;
+    std::int64_t clippedDuration = 0;
+    bool reversed = false;
+};
+
 // Keeps each report's origin as the walk files it, in walk order, and finds it again by the
-// report's node: the collection is in time order, not in walk order.
+// report's node: the collection is in time order, not in walk order. A deque, because it grows
+// without moving what it holds, so it never holds its contents twice.
 class ProvenanceRecorder : public detail::CollectorObserver {
 public:
     void OnReport(XMPTemporalMetadataInfoCollection::const_iterator report,
                   const detail::CollectorReportContext& context) override {
         const XMPTemporalMetadataInfo& info = report->second;
-        // The report itself is moved over from the collection at the end; until then only
-        // its origin is kept here.
-        XMPProvenanceRecord record;
-        record.sourceInstanceID = info.GetMarkerFieldPtr(
+        Origin origin;
+        origin.sourceInstanceID = info.GetMarkerFieldPtr(
             XMPTemporalMetadataInfo::kInfoField_ReportedContainingInstanceID);
-        record.nestingPath = m_paths.PathOf(context.path);
+        origin.nestingPath = m_paths.PathOf(context.path);
         for (const detail::CollectorStep& step : context.path) {
-            record.reversed = record.reversed != step.reversed;
+            origin.reversed = origin.reversed != step.reversed;
         }
         if (!context.path.empty()) {
-            record.sourceFilePath = context.path.back().filePath;
+            origin.sourceFilePath = context.path.back().filePath;
         }
         if (context.trackName != nullptr) {
-            record.trackName = context.trackName;
-            record.trackType = context.trackType != nullptr ? context.trackType : "";
+            origin.trackName = context.trackName;
+            origin.trackType = context.trackType != nullptr ? context.trackType : "";
             const char* ownType =
                 info.GetMarkerFieldPtr(XMPTemporalMetadataInfo::kInfoField_MarkerType);
-            record.effectiveType = ownType[0] != '\0' ? ownType : record.trackType;
+            origin.effectiveType = ownType[0] != '\0' ? ownType : origin.trackType;
         }
-        record.originalStart = context.originalStart;
-        record.originalDuration = context.originalDuration;
-        record.mappedStart = context.mappedStart;
-        record.mappedDuration = context.mappedDuration;
-        record.clippedStart = info.GetReportedClippedStartTime();
-        record.clippedDuration = info.GetReportedClippedDuration();
+        origin.originalStart = context.originalStart;
+        origin.originalDuration = context.originalDuration;
+        origin.mappedStart = context.mappedStart;
+        origin.mappedDuration = context.mappedDuration;
+        origin.clippedStart = info.GetReportedClippedStartTime();
+        origin.clippedDuration = info.GetReportedClippedDuration();
         // A node erased and its memory reused would come back under the same address: the
         // latest report there is the one that stands.
-        m_index[&*report] = m_records.size();
-        m_records.push_back(std::move(record));
+        m_index[&*report] = m_origins.size();
+        m_origins.push_back(std::move(origin));
     }
 
-    // The records in the collection's order, each with its report moved out of `collection`.
+    // The records in the collection's order, each with its report moved out of `collection`,
+    // whose nodes go as they are taken.
     XMPProvenanceCollection Take(XMPTemporalMetadataInfoCollection& collection) {
         XMPProvenanceCollection out;
         out.reserve(collection.size());
         while (!collection.empty()) {
             const auto first = collection.begin();
             // The collector tells the observer of every report it files, so each is found.
-            XMPProvenanceRecord& record = m_records[m_index.at(&*first)];
+            Origin& origin = m_origins[m_index.at(&*first)];
+            XMPProvenanceRecord& record = out.emplace_back();
             record.report = std::move(collection.extract(first).mapped());
-            out.push_back(std::move(record));
+            record.sourceInstanceID = std::move(origin.sourceInstanceID);
+            record.sourceFilePath = std::move(origin.sourceFilePath);
+            record.nestingPath = std::move(origin.nestingPath);
+            record.trackName = std::move(origin.trackName);
+            record.trackType = std::move(origin.trackType);
+            record.effectiveType = std::move(origin.effectiveType);
+            record.originalStart = origin.originalStart;
+            record.originalDuration = origin.originalDuration;
+            record.mappedStart = origin.mappedStart;
+            record.mappedDuration = origin.mappedDuration;
+            record.clippedStart = origin.clippedStart;
+            record.clippedDuration = origin.clippedDuration;
+            record.reversed = origin.reversed;
         }
         return out;
     }
 
 private:
     PathKeeper m_paths;
-    std::vector<XMPProvenanceRecord> m_records;
+    std::deque<Origin> m_origins;
     std::unordered_map<const void*, std::size_t> m_index;
 };
 
