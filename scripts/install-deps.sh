@@ -16,6 +16,7 @@ packages=(
     libxml2-utils            # xmllint checks the XML we write
     jq                       # reads our JSON output back
     python3                  # its csv module reads our CSV output back
+    chromium                 # renders the timeline picture and drives its page in the tests
     dpkg-dev lintian         # builds and checks the Debian packages
     groff-base               # renders the manual page, warning on any fault
     pybind11-dev python3-dev python3-pytest  # the Python module and its tests

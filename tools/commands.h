@@ -21,6 +21,9 @@ Command AddIndexCommand(CLI::App& app);
 Command AddSearchCommand(CLI::App& app);
 // tracks, ingredients, pantry and info.
 void AddSummaryCommands(CLI::App& app, std::vector<Command>* commands);
+Command AddTimelineCommand(CLI::App& app);
+Command AddViewCommand(CLI::App& app);
+Command AddExampleCommand(CLI::App& app);
 
 } // namespace temporal_xmp
 

@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
     commands.push_back(AddIndexCommand(app));
     commands.push_back(AddSearchCommand(app));
     AddSummaryCommands(app, &commands);
+    commands.push_back(AddTimelineCommand(app));
+    commands.push_back(AddViewCommand(app));
+    commands.push_back(AddExampleCommand(app));
     commands.push_back(AddSelfCheckCommand(app));
 
     std::string unknown;

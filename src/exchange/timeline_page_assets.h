@@ -37,7 +37,7 @@ inline constexpr const char* kTimelinePageScript = R"js(
   var picture = document.getElementById('picture');
   var columns = { name: 3, type: 4, track: 5, speaker: 6 };
   var rows = Array.prototype.slice.call(table.tBodies[0].rows);
-  var rowByIndex = {};
+  var rowByIndex = Object.create(null);
   var texts = rows.map(function (row) {
     rowByIndex[row.getAttribute('data-row')] = row;
     var text = {};
@@ -47,7 +47,7 @@ inline constexpr const char* kTimelinePageScript = R"js(
     return text;
   });
   var glyphs = Array.prototype.slice.call(picture.querySelectorAll('.mk'));
-  var glyphByIndex = {};
+  var glyphByIndex = Object.create(null);
   glyphs.forEach(function (glyph) {
     glyph.getAttribute('data-rows').split(' ').forEach(function (index) {
       glyphByIndex[index] = glyph;
@@ -114,6 +114,36 @@ inline constexpr const char* kTimelinePageScript = R"js(
   filter.addEventListener('input', applyFilter);
   field.addEventListener('change', applyFilter);
   applyFilter();
+
+  // A fragment opens the page as it was left: #marker=N clicks record N's marker in the
+  // picture, #row=N its row in the table, #filter=TEXT (with #field=name, type, track or
+  // speaker) fills the filter box; pairs join with '&'. So a view can be linked to.
+  function applyFragment() {
+    var params = Object.create(null);
+    location.hash.replace(/^#/, '').split('&').forEach(function (pair) {
+      var at = pair.indexOf('=');
+      if (at <= 0) { return; }
+      try {
+        params[pair.slice(0, at)] = decodeURIComponent(pair.slice(at + 1).replace(/\+/g, ' '));
+      } catch (error) {
+        // Not a fragment this page wrote: leave the page as it is.
+      }
+    });
+    if (params.field === 'all' || Object.prototype.hasOwnProperty.call(columns, params.field)) {
+      field.value = params.field;
+    }
+    if (params.filter !== undefined) {
+      filter.value = params.filter;
+    }
+    applyFilter();
+    var target = params.marker !== undefined ? glyphByIndex[params.marker]
+      : params.row !== undefined ? rowByIndex[params.row] : undefined;
+    if (target) {
+      target.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+    }
+  }
+  window.addEventListener('hashchange', applyFragment);
+  applyFragment();
 })();
 )js";
 

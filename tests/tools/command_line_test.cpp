@@ -46,8 +46,8 @@ TEST(CommandLine, HelpShowsAnExampleForEverySubcommand) {
     TempDir dir;
     const ToolRun top = RunTool({"--help"}, dir.Path());
     EXPECT_EQ(top.status, 0);
-    for (const std::string subcommand :
-         {"collect", "tracks", "ingredients", "pantry", "info", "self-check"}) {
+    for (const std::string subcommand : {"collect", "tracks", "ingredients", "pantry", "info",
+                                         "timeline", "view", "example", "self-check"}) {
         EXPECT_NE(top.out.find(subcommand), std::string::npos) << subcommand;
         const ToolRun help = RunTool({subcommand, "--help"}, dir.Path());
         EXPECT_EQ(help.status, 0) << subcommand;
