@@ -190,7 +190,7 @@ bool WriteMovie(const std::string& folder, const XMPExampleFile& composition) {
 Command AddExampleCommand(CLI::App& app) {
     auto folder = std::make_shared<std::string>();
     CLI::App* sub = app.add_subcommand(
-        "example", "write a small composed example: sidecars of a composition nested two "
+        "example", "Write a small composed example: sidecars of a composition nested two "
                    "levels deep, and a short MP4 carrying it when FFmpeg is installed");
     sub->add_option("-o", *folder, "The folder to write into (made when missing)")->required();
     sub->footer("Example:\n  temporal-xmp example -o example && temporal-xmp collect "

@@ -13,7 +13,7 @@ namespace temporal_xmp {
 Command AddTimelineCommand(CLI::App& app) {
     auto options = std::make_shared<CompositionOptions>();
     CLI::App* sub = app.add_subcommand(
-        "timeline", "draw the composition as an SVG picture: a lane per track with its "
+        "timeline", "Draw the composition as an SVG picture: a lane per track with its "
                     "markers, each nested document as a bar at its place");
     options->AddTo(sub, "The SVG file to write (default: standard output)");
     sub->footer("Example:\n  temporal-xmp timeline composition.xmp -o timeline.svg --start 10 "

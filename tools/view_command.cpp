@@ -13,7 +13,7 @@ namespace temporal_xmp {
 Command AddViewCommand(CLI::App& app) {
     auto options = std::make_shared<CompositionOptions>();
     CLI::App* sub = app.add_subcommand(
-        "view", "write one self-contained HTML page: the timeline picture over the table of "
+        "view", "Write one self-contained HTML page: the timeline picture over the table of "
                 "collected markers, each tied to the other by a click, with a filter box");
     options->AddTo(sub, "The HTML file to write (default: standard output)");
     sub->footer("Example:\n  temporal-xmp view composition.xmp -o page.html");
