@@ -493,10 +493,17 @@ double TimelineLayout::X(std::int64_t ticks) const {
     if (ticks == TIME_UNSPECIFIED) {
         return plotRight;
     }
-    // In double precision: the view may span the whole 64-bit range, where a difference of
-    // ticks would overflow; at pixel scale the rounding does not show.
-    const double span = static_cast<double>(viewEnd) - static_cast<double>(viewStart);
-    const double offset = static_cast<double>(ticks) - static_cast<double>(viewStart);
+    // Differences of ticks as unsigned 64-bit values, exact however far apart the ends are
+    // (a signed difference could overflow), then in double precision: a view a few ticks
+    // long far from zero keeps a span above zero, where converting each end first would round
+    // both to the same double.
+    const double span = static_cast<double>(static_cast<std::uint64_t>(viewEnd) -
+                                            static_cast<std::uint64_t>(viewStart));
+    const double offset = ticks >= viewStart
+                              ? static_cast<double>(static_cast<std::uint64_t>(ticks) -
+                                                    static_cast<std::uint64_t>(viewStart))
+                              : -static_cast<double>(static_cast<std::uint64_t>(viewStart) -
+                                                     static_cast<std::uint64_t>(ticks));
     const double x = plotLeft + offset / span * (plotRight - plotLeft);
     return std::clamp(x, plotLeft - 1, plotRight + 1);
 }

@@ -150,6 +150,18 @@ TEST_F(TimelineLayoutTest, WindowIsShadedWhereTheCollectionWasMadeFor) {
     EXPECT_LT(layout.windowX1, layout.plotRight);
 }
 
+TEST_F(TimelineLayoutTest, RulerTimecodeTakesTheRateAskedFor) {
+    XMPTimelineOptions options;
+    options.timecodeRate = XMPFrameRate{30000, 1001};
+    const TimelineLayout layout = LayOutTimeline(CollectExample(), options);
+    EXPECT_EQ(layout.timecodeRate.numerator, 30000);
+    EXPECT_EQ(layout.timecodeRate.denominator, 1001);
+    // Nothing in the top document counts in frames: no timecode unless asked for.
+    XMPProvenanceCollection seconds;
+    seconds.push_back(Marker({"a", 0, kSecond}));
+    EXPECT_EQ(LayOutTimeline(seconds, XMPTimelineOptions{}).timecodeRate.numerator, 0);
+}
+
 TEST(TimelineLayout, MarkersOnTheSamePixelsAreThinnedIntoOneGlyph) {
     XMPProvenanceCollection collection;
     for (int i = 0; i < 1000; ++i) {
@@ -231,6 +243,18 @@ TEST(TimelineLayout, ExtremeTimesStayInsideThePicture) {
     ASSERT_EQ(layout.bars.size(), 1u);
     EXPECT_TRUE(layout.bars[0].openEnd);
     EXPECT_LE(layout.bars[0].fullX1, layout.plotRight);
+}
+
+TEST(TimelineLayout, AFewTicksFarFromZeroStillSpreadAcrossThePicture) {
+    const std::int64_t far = std::int64_t{1} << 62;
+    XMPProvenanceCollection collection;
+    collection.push_back(Marker({"first", far, 0}));
+    collection.push_back(Marker({"second", far + 100, 0}));
+    const TimelineLayout layout = LayOutTimeline(collection, XMPTimelineOptions{});
+    ASSERT_EQ(layout.lanes.size(), 1u);
+    ASSERT_EQ(layout.lanes[0].glyphs.size(), 2u);
+    EXPECT_DOUBLE_EQ(layout.lanes[0].glyphs[0].x0, layout.plotLeft);
+    EXPECT_DOUBLE_EQ(layout.lanes[0].glyphs[1].x0, layout.plotRight);
 }
 
 TEST(TimelineLayout, EmptyCollectionGivesAnEmptyTimelineOfASecond) {
