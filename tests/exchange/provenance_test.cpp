@@ -1,9 +1,11 @@
 // Each collected report with the document, track and chain of ingredients it came from.
 #include "collector/collector_fixture.h"
 
+#include <orvtemporalxmp/export_formats.h>
 #include <orvtemporalxmp/provenance.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <stdexcept>
@@ -187,6 +189,31 @@ TEST(Provenance, AWindowAndFlagsChooseTheSameReportsAsTheCollector) {
         names.push_back(record.report.GetMarkerFieldPtr(XMPTemporalMetadataInfo::kInfoField_Name));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"deep", "hello"}));
+}
+
+// "intro" is stored without a type because it has its track's; every listing still shows it.
+TEST(Provenance, EveryListingShowsTheEffectiveType) {
+    const XMPProvenanceCollection records = CollectWithProvenance(0x0F, Composition(), 0, U);
+    const XMPExportOptions options{"t.xmp"};
+    const std::string table = ExportCollection(records, XMPExportFormat::Table, options).text;
+    const std::size_t intro = table.rfind('\n', table.find("intro"));
+    EXPECT_NE(table.substr(intro, table.find('\n', intro + 1) - intro).find(" Chapter "),
+              std::string::npos)
+        << table;
+
+    const nlohmann::json json =
+        nlohmann::json::parse(ExportCollection(records, XMPExportFormat::Json, options).text);
+    std::vector<std::string> types;
+    for (const nlohmann::json& report : json.at("reports")) {
+        types.push_back(report.at("name").get<std::string>() + ":" +
+                        report.at("type").get<std::string>());
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{
+                         "Base Document:", "intro:Chapter", "aside:Comment",
+                         "ComponentMetadata:", "deep:", "ComponentMetadata:", "hello:Speech"}));
+
+    const std::string csv = ExportCollection(records, XMPExportFormat::Csv, options).text;
+    EXPECT_NE(csv.find("\r\nmarker,intro,Chapter,,"), std::string::npos) << csv;
 }
 
 } // namespace
