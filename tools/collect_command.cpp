@@ -138,29 +138,27 @@ FileResult CollectFile(const std::string& path, const CollectSettings& settings,
     return result;
 }
 
-std::string WithoutFinalLineBreak(const std::string& text) {
-    return !text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
-}
-
-// One result per file: a JSON array of the per-file documents, JSON lines one after the
+// One result per file: the per-file JSON objects in one array, JSON lines one after the
 // other, tables each under the name of its file.
 std::string Combine(const std::vector<FileResult>& results, XMPExportFormat format) {
     if (results.size() == 1) {
         return results.front().exported.text;
     }
+    if (format == XMPExportFormat::Json) {
+        std::vector<std::string> objects;
+        for (const FileResult& result : results) {
+            objects.push_back(result.exported.text);
+        }
+        return orvtemporalxmp::JoinJsonObjects(objects);
+    }
     std::string text;
     for (std::size_t i = 0; i < results.size(); ++i) {
-        const std::string& part = results[i].exported.text;
-        if (format == XMPExportFormat::Json) {
-            text += (i == 0 ? "[\n" : ",\n") + WithoutFinalLineBreak(part);
-        } else if (format == XMPExportFormat::JsonLines) {
-            text += part;
+        if (format == XMPExportFormat::JsonLines) {
+            text += results[i].exported.text;
         } else {
-            text += (i == 0 ? "==> " : "\n==> ") + results[i].name + " <==\n" + part;
+            text += (i == 0 ? "==> " : "\n==> ") + results[i].name + " <==\n" +
+                    results[i].exported.text;
         }
-    }
-    if (format == XMPExportFormat::Json) {
-        text += "\n]\n";
     }
     return text;
 }

@@ -112,6 +112,16 @@ TEST(BadInput, FilesThatCannotBeReadAreOneLineAndStatusOne) {
     }
 }
 
+TEST(BadInput, OneBadFileAmongSeveralWritesNothing) {
+    TempDir dir;
+    const std::string good = dir.Write("good.xmp", kNestedSidecar);
+    const std::string out = dir.Path() + "/out.json";
+    const ToolRun run = RunTool(
+        {"collect", good, dir.Path() + "/absent.xmp", "--format", "json", "-o", out}, dir.Path());
+    ExpectOneLine(run, 1, "absent.xmp: no such file");
+    EXPECT_EQ(dir.Read("out.json"), "");
+}
+
 TEST(BadInput, BadArgumentsAreOneLineAndStatusTwo) {
     TempDir dir;
     const std::string file = dir.Write("nested.xmp", kNestedSidecar);

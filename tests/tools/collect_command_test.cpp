@@ -5,6 +5,7 @@
 #include "tools/tool_runner.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -102,6 +103,38 @@ TEST(CollectCommand, ReadsStandardInputAndSaysWhereThePacketWasWithVerbose) {
               0u)
         << run.err;
     EXPECT_NE(run.err.find("; 5 reports\n"), std::string::npos) << run.err;
+}
+
+TEST(CollectCommand, SeveralFilesGiveOneResultEach) {
+    TempDir dir;
+    const std::string first = dir.Write("first.xmp", kNestedSidecar);
+    const std::string second = dir.Write("second.xmp", kNestedSidecar);
+
+    const ToolRun json = RunTool(
+        {"collect", first, "-", "--format", "json", "--flags", "base-markers"}, dir.Path(), second);
+    EXPECT_EQ(json.status, 0) << json.err;
+    const nlohmann::json files = nlohmann::json::parse(json.out);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].at("source"), first);
+    EXPECT_EQ(files[1].at("source"), "standard input");
+    for (const nlohmann::json& file : files) {
+        ASSERT_EQ(file.at("reports").size(), 2u);
+        EXPECT_EQ(file.at("reports")[1].at("name"), "body");
+        EXPECT_EQ(file.at("reports")[1].at("type"), "Chapter");
+    }
+
+    const ToolRun lines = RunTool(
+        {"collect", first, second, "--format", "jsonl", "--flags", "base-markers"}, dir.Path());
+    EXPECT_EQ(lines.status, 0) << lines.err;
+    const std::vector<std::string> records = LinesOf(lines.out);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(nlohmann::json::parse(records[0]).at("source"), first);
+    EXPECT_EQ(nlohmann::json::parse(records[3]).at("source"), second);
+
+    const ToolRun table = RunTool({"collect", first, second}, dir.Path());
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(table.out.rfind("==> " + first + " <==\n", 0), 0u) << table.out;
+    EXPECT_NE(table.out.find("\n\n==> " + second + " <==\n"), std::string::npos) << table.out;
 }
 
 } // namespace
