@@ -26,10 +26,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -252,13 +254,25 @@ void BM_ParseCollectJson(benchmark::State& state) {
         peakMegabytes * 1024.0 * 1024.0 / static_cast<double>(packet.size());
 }
 
+// 170000 markers make about 50 MB; ORVTEMPORALXMP_EXCHANGE_BENCH_SMALL keeps to 17000.
+std::vector<int> MarkerCounts() {
+    if (std::getenv("ORVTEMPORALXMP_EXCHANGE_BENCH_SMALL") != nullptr) {
+        return {17000};
+    }
+    return {17000, 170000};
+}
+
 void Sizes(benchmark::internal::Benchmark* bench) {
-    bench->ArgName("markers")->Arg(17000)->Arg(170000)->Unit(benchmark::kMillisecond);
+    bench->ArgName("markers");
+    for (const int markers : MarkerCounts()) {
+        bench->Arg(markers);
+    }
+    bench->Unit(benchmark::kMillisecond);
 }
 
 void Formats(benchmark::internal::Benchmark* bench) {
     bench->ArgNames({"markers", "format"});
-    for (const int markers : {17000, 170000}) {
+    for (const int markers : MarkerCounts()) {
         for (const XMPExportFormat format : {XMPExportFormat::Json, XMPExportFormat::JsonLines,
                                              XMPExportFormat::Csv, XMPExportFormat::Table}) {
             bench->Args({markers, static_cast<int>(format)});
