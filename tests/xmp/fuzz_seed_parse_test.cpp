@@ -107,6 +107,7 @@ TEST(FuzzSeeds, EveryCorpusHasItsCheck) {
     std::set<std::string> checked = {
         "fuzz_document_build", // above
         "fuzz_media_xmp",      // tests/exchange/media_seeds_test.cpp
+        "fuzz_import",         // tests/exchange/import_seeds_test.cpp
         // Any bytes are a time string or a part string: there is nothing to refuse.
         "fuzz_part_string",
         "fuzz_time_strings",
