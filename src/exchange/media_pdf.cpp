@@ -4,210 +4,35 @@
 //   1 0 obj << /Type /Catalog /Metadata 4 0 R ... >> endobj
 //   4 0 obj << /Type /Metadata /Subtype /XML /Length 3375 >> stream<EOL> <packet> endstream
 //
-// An updated PDF appends new definitions of the objects it changes, so the last definition of
-// an object number is the one in force, and the last trailer (or cross-reference stream) names
-// the catalog. Objects are found by their "N G obj" headers rather than through the
-// cross-reference table, which may itself be compressed. When the catalog cannot be read (it
-// may sit in a compressed object stream) the last metadata stream of the file is taken.
+// The catalog is the definition in force of the object the last trailer names (see
+// pdf_index.h). When it cannot be read the last metadata stream of the file is taken.
 //
 // Only uncompressed metadata is read: a stream with a /Filter is reported as not found.
 #include "exchange/media_finders.h"
+#include "exchange/pdf_index.h"
 #include "exchange/pdf_syntax.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace orvtemporalxmp::detail {
 
 namespace {
 
 using pdf::Dictionary;
+using pdf::HasName;
+using pdf::ObjectId;
+using pdf::PdfIndex;
+using pdf::PdfObject;
 using pdf::Value;
 
-using ObjectId = std::pair<std::uint64_t, std::uint64_t>; // number, generation
-
-struct PdfObject {
-    ObjectId id;
-    std::size_t at = 0;   // the header "N G obj"
-    std::size_t body = 0; // just past "obj"
-    bool hasDictionary = false;
-    Dictionary dictionary;
-    std::size_t streamData = 0; // just past "stream" and its end of line; 0 when no stream
-};
-
-// Where the catalog is named: a trailer dictionary or a cross-reference stream.
-struct RootName {
-    bool found = false;
-    std::size_t at = 0;
-    ObjectId id;
-};
-
-constexpr std::size_t kMaxObjectNumberDigits = 10;
-constexpr std::size_t kMaxGenerationDigits = 5;
-
 std::string Describe(const PdfObject& object) {
-    return "object " + std::to_string(object.id.first) + " " + std::to_string(object.id.second) +
-           " " + AtByte(object.at);
+    return object.Describe();
 }
 
 std::string Named(const ObjectId& id) {
     return std::to_string(id.first) + " " + std::to_string(id.second);
 }
-
-bool HasName(const Dictionary& dictionary, const char* key, const char* name) {
-    const Value* value = dictionary.Find(key);
-    return value != nullptr && value->kind == Value::Kind::Name && value->name == name;
-}
-
-// The digits that end just before `end` (after whitespace is stepped back over).
-bool DigitsBefore(ByteView bytes, std::size_t end, std::size_t maxDigits, std::size_t* start,
-                  std::uint64_t* value) {
-    std::size_t at = end;
-    while (at > 0 && end - at < maxDigits && bytes.data[at - 1] >= '0' &&
-           bytes.data[at - 1] <= '9') {
-        --at;
-    }
-    if (at == end || (at > 0 && bytes.data[at - 1] >= '0' && bytes.data[at - 1] <= '9')) {
-        return false;
-    }
-    *start = at;
-    return pdf::ReadCount(bytes, at, end - at, value);
-}
-
-// The "N G" before the "obj" at `at`, when it is an object header.
-bool ReadHeader(ByteView bytes, std::size_t at, PdfObject* object) {
-    const std::size_t past = at + 3;
-    if (past < bytes.size && !pdf::IsWhite(bytes.data[past]) &&
-        !pdf::IsDelimiter(bytes.data[past])) {
-        return false;
-    }
-    std::size_t end = at;
-    if (end == 0 || !pdf::IsWhite(bytes.data[end - 1])) {
-        return false;
-    }
-    while (end > 0 && pdf::IsWhite(bytes.data[end - 1])) {
-        --end;
-    }
-    std::size_t start = 0;
-    if (!DigitsBefore(bytes, end, kMaxGenerationDigits, &start, &object->id.second)) {
-        return false;
-    }
-    end = start;
-    if (end == 0 || !pdf::IsWhite(bytes.data[end - 1])) {
-        return false;
-    }
-    while (end > 0 && pdf::IsWhite(bytes.data[end - 1])) {
-        --end;
-    }
-    if (!DigitsBefore(bytes, end, kMaxObjectNumberDigits, &start, &object->id.first)) {
-        return false;
-    }
-    if (start > 0 && !pdf::IsWhite(bytes.data[start - 1]) &&
-        !pdf::IsDelimiter(bytes.data[start - 1])) {
-        return false;
-    }
-    object->at = start;
-    object->body = past;
-    return true;
-}
-
-// Just past "stream" and its end of line when the stream keyword follows `at`, else 0.
-std::size_t StreamDataAt(ByteView bytes, std::size_t at) {
-    at = pdf::SkipSpace(bytes, at, bytes.size);
-    if (!bytes.HasAt(at, "stream")) {
-        return 0;
-    }
-    at += 6;
-    if (bytes.HasAt(at, "\r\n")) {
-        return at + 2;
-    }
-    if (bytes.HasAt(at, "\n") || bytes.HasAt(at, "\r")) {
-        return at + 1; // a lone CR is wrong, but some writers put it
-    }
-    return 0;
-}
-
-class PdfIndex {
-public:
-    explicit PdfIndex(ByteView bytes) : m_bytes(bytes) {
-        IndexObjects();
-        FindRootName();
-    }
-
-    const std::vector<PdfObject>& Objects() const { return m_objects; }
-    const RootName& Root() const { return m_root; }
-
-    // The definition in force of `id`, or null.
-    const PdfObject* Find(const ObjectId& id) const {
-        const auto found = m_latest.find(id);
-        return found == m_latest.end() ? nullptr : &m_objects[found->second];
-    }
-
-private:
-    void IndexObjects() {
-        std::size_t at = FindText(m_bytes, "obj", 0, m_bytes.size);
-        while (at < m_bytes.size) {
-            std::size_t next = at + 3;
-            PdfObject object;
-            if (ReadHeader(m_bytes, at, &object)) {
-                const std::size_t body = pdf::SkipSpace(m_bytes, object.body, m_bytes.size);
-                object.hasDictionary =
-                    pdf::ReadDictionary(m_bytes, body, m_bytes.size, &object.dictionary);
-                if (object.hasDictionary) {
-                    next = object.dictionary.end;
-                    object.streamData = StreamDataAt(m_bytes, next);
-                    // Step over the data when its length is plain and right, so that nothing
-                    // inside it is taken for an object.
-                    const Value* length = object.dictionary.Find("Length");
-                    if (object.streamData != 0 && length != nullptr &&
-                        length->kind == Value::Kind::Integer &&
-                        m_bytes.Holds(object.streamData, length->number)) {
-                        const std::size_t end =
-                            object.streamData + static_cast<std::size_t>(length->number);
-                        if (m_bytes.HasAt(pdf::SkipSpace(m_bytes, end, m_bytes.size),
-                                          "endstream")) {
-                            next = end;
-                        }
-                    }
-                }
-                m_latest[object.id] = m_objects.size();
-                m_objects.push_back(std::move(object));
-            }
-            at = FindText(m_bytes, "obj", next, m_bytes.size);
-        }
-    }
-
-    void Consider(std::size_t at, const Dictionary& dictionary) {
-        const Value* root = dictionary.Find("Root");
-        if (root != nullptr && root->kind == Value::Kind::Reference && at >= m_root.at) {
-            m_root = {true, at, {root->number, root->generation}};
-        }
-    }
-
-    void FindRootName() {
-        for (std::size_t at = FindText(m_bytes, "trailer", 0, m_bytes.size); at < m_bytes.size;
-             at = FindText(m_bytes, "trailer", at + 7, m_bytes.size)) {
-            Dictionary dictionary;
-            const std::size_t open = pdf::SkipSpace(m_bytes, at + 7, m_bytes.size);
-            if (pdf::ReadDictionary(m_bytes, open, m_bytes.size, &dictionary)) {
-                Consider(at, dictionary);
-            }
-        }
-        for (const PdfObject& object : m_objects) {
-            if (object.hasDictionary && HasName(object.dictionary, "Type", "XRef")) {
-                Consider(object.at, object.dictionary);
-            }
-        }
-    }
-
-    ByteView m_bytes;
-    std::vector<PdfObject> m_objects;
-    std::map<ObjectId, std::size_t> m_latest;
-    RootName m_root;
-};
 
 bool IsMetadataStream(const PdfObject& object) {
     return object.hasDictionary && object.streamData != 0 &&
@@ -231,10 +56,11 @@ std::uint64_t StreamLength(ByteView bytes, const PdfIndex& index, const PdfObjec
             ThrowBadFileFormat(what + " takes its /Length from object " + Named(id) +
                                ", which the file does not hold");
         }
-        const pdf::Token token = pdf::NextToken(bytes, holder->body, bytes.size);
+        const ByteView source = holder->Source(bytes);
+        const pdf::Token token = pdf::NextToken(source, holder->body, source.size);
         std::uint64_t value = 0;
         if (token.kind == pdf::TokenKind::Regular &&
-            pdf::ReadCount(bytes, token.at, token.length, &value)) {
+            pdf::ReadCount(source, token.at, token.length, &value)) {
             return value;
         }
         ThrowBadFileFormat(what + " takes its /Length from " + Describe(*holder) +
@@ -303,7 +129,8 @@ bool FindPdfPacket(ByteView bytes, XMPPacketLocation* location, std::string* rea
                                : std::string();
     };
 
-    const PdfObject* catalog = index.Root().found ? index.Find(index.Root().id) : nullptr;
+    ObjectId root;
+    const PdfObject* catalog = index.RootId(&root) ? index.Find(root) : nullptr;
     if (catalog != nullptr && catalog->hasDictionary) {
         const Value* metadata = catalog->dictionary.Find("Metadata");
         if (metadata == nullptr) {

@@ -4,6 +4,7 @@
 //   <length:4> "iTXt" <keyword> 0 <compressed:1> <method:1> <language> 0 <translated> 0 <text>
 //   <CRC:4 over type and data>
 #include "exchange/media_finders.h"
+#include "exchange/media_inflate.h"
 
 #include <cctype>
 #include <string>
@@ -76,29 +77,14 @@ bool ReadXmpChunk(ByteView bytes, std::size_t chunkAt, std::size_t dataLength, X
 }
 
 std::string Inflate(ByteView bytes, const XmpChunk& chunk) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
-        throw XMP_Error(kXMPErr_InternalFailure, "zlib could not start");
-    }
-    stream.next_in = const_cast<Bytef*>(bytes.data + chunk.text);
-    stream.avail_in = static_cast<uInt>(chunk.textLength); // a chunk is under 2^31 bytes
     std::string text;
-    char buffer[16384];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
-        status = inflate(&stream, Z_NO_FLUSH);
-        text.append(buffer, sizeof buffer - stream.avail_out);
-        if (text.size() > kMaxInflatedLength) {
-            status = Z_MEM_ERROR;
-        }
-    }
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END) {
+    const InflateResult result =
+        InflateZlib(bytes, chunk.text, chunk.textLength, kMaxInflatedLength, &text);
+    if (result != InflateResult::Done) {
         ThrowBadFileFormat(ChunkName(bytes, chunk.chunkAt) +
-                           (status == Z_MEM_ERROR ? " inflates past the size limit"
-                                                  : " holds a broken or truncated zlib stream"));
+                           (result == InflateResult::TooLarge
+                                ? " inflates past the size limit"
+                                : " holds a broken or truncated zlib stream"));
     }
     return text;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace orvtemporalxmp {
 namespace {
@@ -96,6 +97,76 @@ TEST(MediaPdf, ReadsTheCatalogsMetadataStream) {
             << location.description;
         ExpectContiguous(c.input, location, "application/pdf");
     }
+}
+
+// An object stream holding `objects` as numbers 1, 2, ..., deflated, as object `number`.
+std::string ObjectStream(int number, const std::vector<std::string>& objects,
+                         const std::string& compressed = "") {
+    std::string pairs;
+    std::string bodies;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        pairs += std::to_string(i + 1) + " " + std::to_string(bodies.size()) + " ";
+        bodies += objects[i] + "\n";
+    }
+    const std::string data = compressed.empty() ? test::ZlibCompressed(pairs + bodies) : compressed;
+    return Stream(number,
+                  "/Type /ObjStm /N " + std::to_string(objects.size()) + " /First " +
+                      std::to_string(pairs.size()) + " /Filter /FlateDecode /Length " +
+                      std::to_string(data.size()),
+                  data);
+}
+
+// A cross-reference stream naming the catalog, as PDF 1.5 writers end a file.
+std::string XrefStream(int number, int root = 1) {
+    return Stream(number, "/Type /XRef /Root " + std::to_string(root) + " 0 R /Length 4",
+                  std::string(4, '\0'));
+}
+
+const std::string kCatalogBody = "<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>";
+const std::string kPagesBody = "<< /Type /Pages /Kids [] /Count 0 >>";
+
+TEST(MediaPdf, ReadsTheCatalogOutOfAnObjectStream) {
+    const std::string packed = ObjectStream(9, {kCatalogBody, kPagesBody});
+    struct Case {
+        const char* note;
+        std::string input;
+        const char* format;
+        const char* described;
+    };
+    const Case cases[] = {
+        {"the catalog packed, an image's metadata after the document's",
+         kHeader + packed + Metadata(4, "application/pdf") + Metadata(6, "image/jpeg") +
+             XrefStream(10),
+         "application/pdf", "of the catalog"},
+        {"a later catalog outside the stream is the one in force",
+         kHeader + packed + Metadata(4, "image/old") + XrefStream(10) +
+             Object(1, "<< /Type /Catalog /Metadata 7 0 R >>") + Metadata(7, "application/pdf") +
+             Trailer(),
+         "application/pdf", "of the catalog, object 7 0"},
+        {"a stream that does not inflate leaves the catalog unknown",
+         kHeader + ObjectStream(9, {kCatalogBody, kPagesBody}, "not zlib") +
+             Metadata(4, "image/jpeg") + Metadata(6, "application/pdf") + XrefStream(10),
+         "application/pdf", "the catalog is not readable, so the last of 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        XMPPacketLocation location;
+        std::string reason;
+        ASSERT_TRUE(Find(c.input, &location, &reason)) << reason;
+        EXPECT_NE(std::string::npos, location.description.find(c.described))
+            << location.description;
+        ExpectContiguous(c.input, location, c.format);
+    }
+
+    const std::string withoutMetadata = kHeader + ObjectStream(9, {"<< /Type /Catalog >>"}) +
+                                        Metadata(6, "image/jpeg") + XrefStream(10);
+    XMPPacketLocation location;
+    std::string reason;
+    EXPECT_FALSE(Find(withoutMetadata, &location, &reason));
+    EXPECT_EQ("PDF without document metadata: its catalog (object 1 0 in the object stream at "
+              "byte 15) has no /Metadata, and 1 other metadata streams (of pages, images or "
+              "earlier versions) not read",
+              reason);
 }
 
 TEST(MediaPdf, SaysWhyThereIsNoPacket) {
