@@ -8,6 +8,7 @@
 #include <orvtemporalxmp/export_formats.h>
 #include <orvtemporalxmp/import_formats.h>
 #include <orvtemporalxmp/media_xmp.h>
+#include <orvtemporalxmp/packet_rewrite.h>
 #include <orvtemporalxmp/provenance.h>
 #include <orvtemporalxmp/time_text.h>
 #include <orvtemporalxmp/timeline.h>
