@@ -19,6 +19,10 @@ Command AddSelfCheckCommand(CLI::App& app);
 Command AddCollectCommand(CLI::App& app);
 Command AddIndexCommand(CLI::App& app);
 Command AddSearchCommand(CLI::App& app);
+// Commands that change a document: they write where document_output.h says.
+Command AddStripCommand(CLI::App& app);
+Command AddAddMarkerCommand(CLI::App& app);
+Command AddRemoveMarkerCommand(CLI::App& app);
 // tracks, ingredients, pantry and info.
 void AddSummaryCommands(CLI::App& app, std::vector<Command>* commands);
 Command AddTimelineCommand(CLI::App& app);

@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
     commands.push_back(AddTimelineCommand(app));
     commands.push_back(AddViewCommand(app));
     commands.push_back(AddExampleCommand(app));
+    commands.push_back(AddAddMarkerCommand(app));
+    commands.push_back(AddRemoveMarkerCommand(app));
+    commands.push_back(AddStripCommand(app));
     commands.push_back(AddSelfCheckCommand(app));
 
     std::string unknown;
