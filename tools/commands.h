@@ -23,6 +23,8 @@ Command AddSearchCommand(CLI::App& app);
 Command AddStripCommand(CLI::App& app);
 Command AddAddMarkerCommand(CLI::App& app);
 Command AddRemoveMarkerCommand(CLI::App& app);
+// A new document made of placed sources.
+Command AddComposeCommand(CLI::App& app);
 // tracks, ingredients, pantry and info.
 void AddSummaryCommands(CLI::App& app, std::vector<Command>* commands);
 Command AddTimelineCommand(CLI::App& app);
