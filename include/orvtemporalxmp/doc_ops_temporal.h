@@ -15,6 +15,10 @@
 //
 // The class also carries the time-notation conversions as static members. Times are ticks,
 // kTicksPerSecond per second; TIME_UNSPECIFIED marks a time that is not given.
+//
+// Threads: documents bound to separate metadata objects may be used on separate threads at
+// once. A document and the object it is bound to are one unit: using either from several
+// threads needs the caller's lock around every call, as for a standard container.
 #ifndef ORVTEMPORALXMP_DOC_OPS_TEMPORAL_H
 #define ORVTEMPORALXMP_DOC_OPS_TEMPORAL_H
 

@@ -4,7 +4,9 @@
 // copies of their XMP kept in the document's pantry, maps every marker onto the top timeline,
 // keeps those that fall into the requested span and clips them to it. It also reports each
 // document it visits. All the work happens in the constructor; the result is read-only and
-// independent of the metadata object, which may change or go away afterwards.
+// independent of the metadata object, which may change or go away afterwards. Collectors over
+// separate objects may be built on separate threads at once; while one is built, its object
+// follows the rule of SXMPMeta for one object used from several threads.
 //
 // Spans are half-open, [start, start + duration); a zero-length span covers one tick.
 #ifndef ORVTEMPORALXMP_TEMPORAL_METADATA_COLLECTOR_H

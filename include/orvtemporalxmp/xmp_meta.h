@@ -37,6 +37,11 @@ struct MetaAccess;
 // A handle on a reference-counted metadata object. Copying or assigning a handle shares the
 // object; Clone makes an independent copy. Copies share unchanged subtrees and copy a node only
 // when one side writes it, so cloning costs the same whatever the size of the tree.
+//
+// Threads: separate objects may be used on separate threads at once, clones of one object
+// included, and the namespace functions below may be called from any thread at any time. One
+// object (or handles that share it) used from several threads needs the caller's lock
+// around every call, as for a standard container; so do the iterators over it.
 class ORVTEMPORALXMP_API SXMPMeta {
 public:
     // A new, empty metadata object.
@@ -60,6 +65,15 @@ public:
     // null) receives the prefix in use, with a trailing ':'.
     static void RegisterNamespace(const char* uri, const char* suggestedPrefix,
                                   std::string* registeredPrefix);
+    // The namespace registry is shared by the whole process and never lets go of a namespace:
+    // every URI registered or declared by a parsed packet keeps its prefix until the process
+    // ends. What it keeps is bounded instead: the URIs and prefixes with a fixed cost per
+    // namespace for its tables count against a limit of 64 MiB unless the host sets another,
+    // and once it is reached, registering a further new URI, directly or by parsing a packet
+    // that declares one, fails with kXMPErr_Unavailable (namespaces already registered go on
+    // working). A limit below what is kept stops new registrations only.
+    static void SetNamespaceMemoryLimit(std::size_t bytes);
+    static std::size_t GetNamespaceMemoryUsed();
 
     // Simple values, structs and arrays. A getter answers false, leaving its outputs
     // untouched, when the property does not exist.

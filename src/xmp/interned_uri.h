@@ -5,7 +5,9 @@
 // URIs are too long for the small-string buffer: a std::string per node would be a heap block
 // per node. Interning makes the per-node cost one pointer, and equality of two handles a
 // pointer comparison. The texts live as long as the process, like the namespace registry
-// that already keeps every URI it has seen.
+// that already keeps every URI it has seen. Only the registry's URIs and prefixes and the
+// layer's own constants are interned, so the registry's bound on what it keeps bounds this
+// table too. Interning is safe on any thread; a text already held is found without a lock.
 #ifndef ORVTEMPORALXMP_XMP_INTERNED_URI_H
 #define ORVTEMPORALXMP_XMP_INTERNED_URI_H
 

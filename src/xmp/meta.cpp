@@ -11,6 +11,8 @@
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
 
+#include <atomic>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -25,7 +27,7 @@ namespace {
 // Balances Initialize and Terminate. The namespace registry does not depend on it: it builds
 // itself on first use and lives as long as the process, so that objects made before a
 // Terminate stay usable.
-int gInitializeCount = 0;
+std::atomic<int> gInitializeCount{0};
 
 XmpPath ArrayItemPath(const char* ns, const char* arrayPath, int index) {
     if (index == 0 || index < -1) {
@@ -92,8 +94,8 @@ bool SXMPMeta::Initialize() {
 }
 
 void SXMPMeta::Terminate() {
-    if (gInitializeCount > 0) {
-        --gInitializeCount;
+    int count = gInitializeCount.load();
+    while (count > 0 && !gInitializeCount.compare_exchange_weak(count, count - 1)) {
     }
 }
 
@@ -128,6 +130,14 @@ void SXMPMeta::RegisterNamespace(const char* uri, const char* suggestedPrefix,
     if (registeredPrefix != nullptr) {
         *registeredPrefix = prefix + ":";
     }
+}
+
+void SXMPMeta::SetNamespaceMemoryLimit(std::size_t bytes) {
+    detail::SetNamespaceMemoryLimit(bytes);
+}
+
+std::size_t SXMPMeta::GetNamespaceMemoryUsed() {
+    return detail::NamespaceMemoryUsed();
 }
 
 bool SXMPMeta::GetProperty(const char* ns, const char* name, std::string* value,

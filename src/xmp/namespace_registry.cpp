@@ -1,9 +1,14 @@
 #include "xmp/namespace_registry.h"
 
+#include "xmp/read_mostly_index.h"
 #include "xmp/xml_names.h"
 
 #include <orvtemporalxmp/xmp_namespaces.h>
+#include <orvtemporalxmp/xmp_types.h>
 
+#include <atomic>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -44,27 +49,58 @@ constexpr StandardNamespace kStandardNamespaces[] = {
     {kXMP_NS_IPTCCore, "Iptc4xmpCore"},
 };
 
-// Keys and values are interned texts, so lookups take a string_view without building a
-// std::string, and an answer is a handle that nodes and path steps keep as it is.
+// What the registry counts against its limit for each namespace besides the texts of its
+// URI and prefix: the entry, the interned copies, the slots of both indexes and of the intern
+// table's index (kept at most half full, with the grown-out tables), and the suffix counter.
+constexpr std::size_t kBytesPerNamespace = 256;
+constexpr std::size_t kDefaultLimitBytes = std::size_t{64} << 20;
+
+struct NamespaceEntry {
+    InternedURI uri;
+    InternedURI prefix;
+};
+
+std::string_view URIOf(const NamespaceEntry& entry) {
+    return entry.uri.view();
+}
+std::string_view PrefixOf(const NamespaceEntry& entry) {
+    return entry.prefix.view();
+}
+
+// Every parse and every path looks namespaces up, on any thread, and finds them without a
+// lock; only a namespace new to the process takes the mutex. Entries are never removed or
+// changed, so an answer once given stays right for the life of the process.
 struct Registry {
-    std::unordered_map<std::string_view, InternedURI> prefixByURI;
-    std::unordered_map<std::string_view, InternedURI> uriByPrefix;
+    std::mutex writers;
+    std::deque<NamespaceEntry> entries; // a deque never moves what it holds when it grows
+    ReadMostlyIndex<NamespaceEntry, &URIOf> byURI;
+    ReadMostlyIndex<NamespaceEntry, &PrefixOf> byPrefix;
+    // For each prefix stem that was ever found taken, the next "_N_" suffix to try, so a
+    // thousand URIs asking for one prefix do not each walk the suffixes of the ones before.
+    std::unordered_map<std::string, unsigned long long> nextSuffix;
+    std::size_t keptBytes = 0;
+    std::atomic<std::size_t> limitBytes{kDefaultLimitBytes};
 
     Registry() {
         for (const StandardNamespace& entry : kStandardNamespaces) {
-            Add(InternedURI(entry.uri), InternedURI(entry.prefix));
+            Add(entry.uri, entry.prefix);
         }
     }
 
-    void Add(const InternedURI& uri, const InternedURI& prefix) {
-        prefixByURI.emplace(uri.view(), prefix);
-        uriByPrefix.emplace(prefix.view(), uri);
+    // The caller holds `writers` and has found neither the URI nor the prefix registered.
+    void Add(std::string_view uri, std::string_view prefix) {
+        entries.push_back({InternedURI(uri), InternedURI(prefix)});
+        const NamespaceEntry& entry = entries.back();
+        byPrefix.Insert(&entry); // first, so a reader that finds the URI finds its prefix too
+        byURI.Insert(&entry);
+        keptBytes += uri.size() + prefix.size() + kBytesPerNamespace;
     }
 };
 
 Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
+    // Never destroyed: objects in static storage may still look namespaces up at exit.
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 // Paths name the same few namespaces over and over, and a hash of a whole URI costs more than
@@ -95,19 +131,15 @@ private:
     std::size_t m_next = 0;
 };
 
-const InternedURI* Lookup(const std::unordered_map<std::string_view, InternedURI>& map,
-                          const std::unordered_map<std::string_view, InternedURI>& reverse,
-                          RecentLookups& recent, std::string_view key) {
-    if (const InternedURI* remembered = recent.Find(key)) {
-        return remembered;
+// Answers the handle of the entry's side that `key` does not name, remembering it.
+template <typename Index>
+const NamespaceEntry* Lookup(const Index& index, RecentLookups& recent, std::string_view key,
+                             bool byURI) {
+    const NamespaceEntry* entry = index.Find(key);
+    if (entry != nullptr) {
+        recent.Remember(byURI ? &entry->uri : &entry->prefix, byURI ? &entry->prefix : &entry->uri);
     }
-    const auto found = map.find(key);
-    if (found == map.end()) {
-        return nullptr;
-    }
-    // The key's own handle sits in the other map, as the answer for this answer.
-    recent.Remember(&reverse.find(found->second.view())->second, &found->second);
-    return &found->second;
+    return entry;
 }
 
 bool IsUsablePrefix(std::string_view prefix) {
@@ -115,12 +147,27 @@ bool IsUsablePrefix(std::string_view prefix) {
     return IsXmlNCName(prefix) && prefix != "xmlns";
 }
 
+// The caller holds `writers`. A taken prefix gets the next "_N_" suffix its stem has not
+// tried, so registering costs the same however many URIs asked for that prefix before.
+std::string FreePrefix(Registry& registry, std::string_view suggestedPrefix) {
+    const std::string_view base = IsUsablePrefix(suggestedPrefix) ? suggestedPrefix : "ns";
+    if (registry.byPrefix.Find(base) == nullptr) {
+        return std::string(base);
+    }
+    unsigned long long& next = registry.nextSuffix.try_emplace(std::string(base), 1).first->second;
+    std::string prefix;
+    do {
+        prefix.assign(base).append("_").append(std::to_string(next++)).append("_");
+    } while (registry.byPrefix.Find(prefix) != nullptr);
+    return prefix;
+}
+
 } // namespace
 
 std::string RegisterNamespaceURI(std::string_view uri, std::string_view suggestedPrefix) {
     Registry& registry = TheRegistry();
-    if (const auto found = registry.prefixByURI.find(uri); found != registry.prefixByURI.end()) {
-        return found->second.str();
+    if (const NamespaceEntry* found = registry.byURI.Find(uri)) {
+        return found->prefix.str();
     }
     if (uri == kXmlnsURI) {
         // Declaring it would make ill-formed XML; callers check for this and report it.
@@ -129,19 +176,30 @@ std::string RegisterNamespaceURI(std::string_view uri, std::string_view suggeste
     if (!suggestedPrefix.empty() && suggestedPrefix.back() == ':') {
         suggestedPrefix.remove_suffix(1);
     }
-    const std::string base = IsUsablePrefix(suggestedPrefix) ? std::string(suggestedPrefix) : "ns";
-    std::string prefix = base;
-    for (unsigned suffix = 1; registry.uriByPrefix.count(prefix) != 0; ++suffix) {
-        prefix = base + "_" + std::to_string(suffix) + "_";
+    const std::lock_guard<std::mutex> lock(registry.writers);
+    if (const NamespaceEntry* found = registry.byURI.Find(uri)) {
+        return found->prefix.str(); // registered by another thread meanwhile
     }
-    registry.Add(InternedURI(uri), InternedURI(prefix));
+    std::string prefix = FreePrefix(registry, suggestedPrefix);
+    const std::size_t cost = uri.size() + prefix.size() + kBytesPerNamespace;
+    const std::size_t limit = registry.limitBytes.load(std::memory_order_relaxed);
+    if (registry.keptBytes > limit || cost > limit - registry.keptBytes) {
+        throw XMP_Error(kXMPErr_Unavailable, "The namespace registry is full (" +
+                                                 std::to_string(limit) + " bytes); namespace '" +
+                                                 std::string(uri.substr(0, 200)) +
+                                                 "' cannot be registered");
+    }
+    registry.Add(uri, prefix);
     return prefix;
 }
 
 const InternedURI* PrefixForURI(std::string_view uri) {
     thread_local RecentLookups recent;
-    const Registry& registry = TheRegistry();
-    return Lookup(registry.prefixByURI, registry.uriByPrefix, recent, uri);
+    if (const InternedURI* remembered = recent.Find(uri)) {
+        return remembered;
+    }
+    const NamespaceEntry* entry = Lookup(TheRegistry().byURI, recent, uri, true);
+    return entry != nullptr ? &entry->prefix : nullptr;
 }
 
 const InternedURI* URIForPrefix(std::string_view prefix) {
@@ -149,8 +207,11 @@ const InternedURI* URIForPrefix(std::string_view prefix) {
         prefix.remove_suffix(1);
     }
     thread_local RecentLookups recent;
-    const Registry& registry = TheRegistry();
-    return Lookup(registry.uriByPrefix, registry.prefixByURI, recent, prefix);
+    if (const InternedURI* remembered = recent.Find(prefix)) {
+        return remembered;
+    }
+    const NamespaceEntry* entry = Lookup(TheRegistry().byPrefix, recent, prefix, false);
+    return entry != nullptr ? &entry->uri : nullptr;
 }
 
 bool PrefixForURI(std::string_view uri, std::string* prefix) {
@@ -167,6 +228,16 @@ bool URIForPrefix(std::string_view prefix, std::string* uri) {
         *uri = found->str();
     }
     return found != nullptr;
+}
+
+void SetNamespaceMemoryLimit(std::size_t bytes) {
+    TheRegistry().limitBytes.store(bytes, std::memory_order_relaxed);
+}
+
+std::size_t NamespaceMemoryUsed() {
+    Registry& registry = TheRegistry();
+    const std::lock_guard<std::mutex> lock(registry.writers);
+    return registry.keptBytes;
 }
 
 } // namespace orvtemporalxmp::detail

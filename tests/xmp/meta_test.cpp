@@ -407,5 +407,63 @@ TEST(Meta, NamespaceRegistry) {
     EXPECT_TRUE(SXMPMeta::LookupNamespaceURI("xmpDM", nullptr));
 }
 
+TEST(Meta, TakenPrefixesGetTheNextFreeSuffix) {
+    std::string prefix;
+    SXMPMeta::RegisterNamespace("http://example.com/ns/suffix/0/", "sfx", &prefix);
+    EXPECT_EQ(prefix, "sfx:");
+    // A suffixed form registered by name is skipped when its turn comes.
+    SXMPMeta::RegisterNamespace("http://example.com/ns/suffix/x/", "sfx_2_", &prefix);
+    EXPECT_EQ(prefix, "sfx_2_:");
+    const char* const expected[] = {"sfx_1_:", "sfx_3_:", "sfx_4_:"};
+    for (int i = 1; i <= 3; ++i) {
+        const std::string uri = "http://example.com/ns/suffix/" + std::to_string(i) + "/";
+        SXMPMeta::RegisterNamespace(uri.c_str(), "sfx", &prefix);
+        EXPECT_EQ(prefix, expected[i - 1]) << uri;
+    }
+    // A suffixed prefix is a stem of its own.
+    SXMPMeta::RegisterNamespace("http://example.com/ns/suffix/y/", "sfx_1_", &prefix);
+    EXPECT_EQ(prefix, "sfx_1__1_:");
+}
+
+TEST(Meta, AFullRegistryRefusesNewNamespacesAndKeepsTheKnownOnes) {
+    const char* const known = "http://example.com/ns/bound/known/";
+    std::string prefix;
+    SXMPMeta::RegisterNamespace(known, "bk", &prefix);
+    const std::size_t used = SXMPMeta::GetNamespaceMemoryUsed();
+    SXMPMeta::RegisterNamespace("http://example.com/ns/bound/counted/", "bc", nullptr);
+    EXPECT_GT(SXMPMeta::GetNamespaceMemoryUsed(), used);
+
+    const std::size_t full = SXMPMeta::GetNamespaceMemoryUsed();
+    SXMPMeta::SetNamespaceMemoryLimit(full);
+    const std::string refusal = "The namespace registry is full (" + std::to_string(full) +
+                                " bytes); namespace 'http://example.com/ns/bound/new/' cannot "
+                                "be registered";
+    ExpectXmpError(
+        [] { SXMPMeta::RegisterNamespace("http://example.com/ns/bound/new/", "bn", nullptr); },
+        kXMPErr_Unavailable, refusal);
+
+    SXMPMeta meta;
+    meta.SetProperty(known, "kept", "yes");
+    const std::string packet =
+        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:bk=\"http://example.com/ns/bound/known/\" "
+        "xmlns:bn=\"http://example.com/ns/bound/new/\" bk:p=\"1\" bn:q=\"2\"/></rdf:RDF>";
+    ExpectXmpError([&] { meta.ParseFromBuffer(packet.data(), packet.size()); }, kXMPErr_Unavailable,
+                   refusal + " (line 1, column 66)");
+    std::string value;
+    EXPECT_TRUE(meta.GetProperty(known, "kept", &value, nullptr));
+    EXPECT_FALSE(meta.PropertyExists(known, "p"));
+    EXPECT_FALSE(SXMPMeta::GetNamespacePrefix("http://example.com/ns/bound/new/", nullptr));
+    EXPECT_EQ(SXMPMeta::GetNamespaceMemoryUsed(), full);
+
+    // Known namespaces go on working, and raising the limit lets new ones in again.
+    SXMPMeta::RegisterNamespace(known, "other", &prefix);
+    EXPECT_EQ(prefix, "bk:");
+    SXMPMeta::SetNamespaceMemoryLimit(std::size_t{64} << 20);
+    meta.ParseFromBuffer(packet.data(), packet.size());
+    EXPECT_TRUE(meta.GetProperty("http://example.com/ns/bound/new/", "q", &value, nullptr));
+    EXPECT_EQ(value, "2");
+}
+
 } // namespace
 } // namespace orvtemporalxmp
