@@ -2,9 +2,10 @@
 // Every benchmark doubles its size from one argument to the next and counts namespaces as
 // items: items_per_second that stays level from one size to the next is linear growth.
 //
-// The namespaces the process has met stay registered, so each parse benchmark declares URIs
-// no run has used before, and runs a fixed, small number of iterations to stay far inside
-// the bound on what the process keeps.
+// The namespaces the process has met stay registered. The benchmarks of new namespaces declare
+// URIs no run has used before, in a fixed number of iterations, so later iterations meet a
+// registry that earlier ones filled: a registry that slows down as it grows shows as falling
+// items_per_second. They lift the bound on what the registry keeps, which they would pass.
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
 
@@ -73,6 +74,82 @@ void BM_ParseManyNamespaces(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_ParseManyNamespaces)->Apply(ManyNamespaceSizes)->Unit(benchmark::kMillisecond);
+
+// A serial number for every namespace the new-namespace benchmarks declare, so no URI is
+// declared twice in the process.
+std::string FreshURI() {
+    static std::uint64_t serial = 0;
+    return "http://example.com/bench/fresh/" + std::to_string(serial++) + "/";
+}
+
+void RoomForNamespaces() {
+    SXMPMeta::SetNamespaceMemoryLimit(std::size_t{4} << 30);
+}
+
+// One packet of `count` new namespaces that all ask for the prefix "p", which the first of
+// them ever declared took: every other one needs a free suffixed form.
+std::string SamePrefixPacket(int count) {
+    std::string rdf = "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">";
+    for (int i = 0; i < count; ++i) {
+        rdf += "<rdf:Description rdf:about=\"\" xmlns:p=\"" + FreshURI() +
+               "\"><p:v>value</p:v></rdf:Description>";
+    }
+    rdf += "</rdf:RDF>";
+    return rdf;
+}
+
+void BM_ParseNewNamespacesOfOnePrefix(benchmark::State& state) {
+    RoomForNamespaces();
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string rdf = SamePrefixPacket(count);
+        state.ResumeTiming();
+        SXMPMeta meta;
+        meta.ParseFromBuffer(rdf.data(), rdf.size());
+        benchmark::DoNotOptimize(meta.GetInternalRef());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+// 2,000 to 16,000 namespaces, doubling.
+BENCHMARK(BM_ParseNewNamespacesOfOnePrefix)
+    ->ArgName("namespaces")
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// `count` small packets one after another, each declaring one new namespace that asks for the
+// prefix "p", as a server that reads file after file meets them.
+void BM_ParseSmallPacketsOfOnePrefix(benchmark::State& state) {
+    RoomForNamespaces();
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::string> packets(static_cast<std::size_t>(count));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::string& rdf : packets) {
+            rdf = SamePrefixPacket(1);
+        }
+        state.ResumeTiming();
+        for (const std::string& rdf : packets) {
+            SXMPMeta meta;
+            meta.ParseFromBuffer(rdf.data(), rdf.size());
+            benchmark::DoNotOptimize(meta.GetInternalRef());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+// 4,000 to 32,000 packets, doubling.
+BENCHMARK(BM_ParseSmallPacketsOfOnePrefix)
+    ->ArgName("packets")
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(32000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
