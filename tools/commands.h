@@ -21,6 +21,7 @@ Command AddIndexCommand(CLI::App& app);
 Command AddSearchCommand(CLI::App& app);
 // Commands that change a document: they write where document_output.h says.
 Command AddStripCommand(CLI::App& app);
+Command AddImportCommand(CLI::App& app);
 Command AddAddMarkerCommand(CLI::App& app);
 Command AddRemoveMarkerCommand(CLI::App& app);
 // A new document made of placed sources.

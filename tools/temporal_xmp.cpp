@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     commands.push_back(AddAddMarkerCommand(app));
     commands.push_back(AddRemoveMarkerCommand(app));
     commands.push_back(AddStripCommand(app));
+    commands.push_back(AddImportCommand(app));
     commands.push_back(AddComposeCommand(app));
     commands.push_back(AddSelfCheckCommand(app));
 
