@@ -45,10 +45,10 @@ struct Document {
     std::unique_ptr<XMPDocOpsTemporal> doc = std::make_unique<XMPDocOpsTemporal>();
 };
 
-XMPTrack BuildTrack(const fz::TrackSpec& spec) {
-    XMPTrack track(spec.name.c_str(), spec.type.c_str(), spec.rate.numerator,
-                   spec.rate.denominator);
-    for (const fz::MarkerSpec& m : spec.markers) {
+XMPTrack BuildTrack(const fz::TrackSpec& desc) {
+    XMPTrack track(desc.name.c_str(), desc.type.c_str(), desc.rate.numerator,
+                   desc.rate.denominator);
+    for (const fz::MarkerSpec& m : desc.markers) {
         std::vector<XMPCuePointParam> cues;
         if (!m.cueKey.empty() || !m.cueValue.empty()) {
             cues.emplace_back(m.cueKey.c_str(), m.cueValue.c_str());
@@ -111,10 +111,10 @@ std::string Describe(std::int64_t key, const XMPTemporalMetadataInfo& info) {
     return line;
 }
 
-std::vector<std::string> Collect(const SXMPMeta& meta, const fz::CompareSpec& spec) {
+std::vector<std::string> Collect(const SXMPMeta& meta, const fz::CompareSpec& desc) {
     std::vector<std::string> lines;
     try {
-        const XMPTemporalMetadataCollector collector(spec.flags, meta, spec.start, spec.duration);
+        const XMPTemporalMetadataCollector collector(desc.flags, meta, desc.start, desc.duration);
         for (const auto& [key, info] : collector.GetXMPTemporalMetadataInfoCollection()) {
             lines.push_back(Describe(key, info));
         }
@@ -135,10 +135,10 @@ std::string Write(const SXMPMeta& meta, orvtemporalxmp::XMP_OptionBits options) 
     return packet;
 }
 
-void Compare(const Document& document, const fz::CompareSpec& spec) {
+void Compare(const Document& document, const fz::CompareSpec& desc) {
     const orvtemporalxmp::XMP_OptionBits options =
-        (spec.compact ? orvtemporalxmp::kXMP_UseCompactFormat : 0) |
-        (spec.omitWrapper ? orvtemporalxmp::kXMP_OmitPacketWrapper : 0);
+        (desc.compact ? orvtemporalxmp::kXMP_UseCompactFormat : 0) |
+        (desc.omitWrapper ? orvtemporalxmp::kXMP_OmitPacketWrapper : 0);
     const std::string packet = Write(document.meta, options);
     SXMPMeta back;
     try {
@@ -151,11 +151,11 @@ void Compare(const Document& document, const fz::CompareSpec& spec) {
         std::fprintf(stderr, "%s\n", packet.c_str());
         Finding("a packet read back writes another text");
     }
-    const std::vector<std::string> fromMemory = Collect(document.meta, spec);
-    const std::vector<std::string> fromPacket = Collect(back, spec);
+    const std::vector<std::string> fromMemory = Collect(document.meta, desc);
+    const std::vector<std::string> fromPacket = Collect(back, desc);
     if (fromMemory != fromPacket) {
-        std::fprintf(stderr, "flags 0x%02X window %lld %lld\n", spec.flags,
-                     static_cast<long long>(spec.start), static_cast<long long>(spec.duration));
+        std::fprintf(stderr, "flags 0x%02X window %lld %lld\n", desc.flags,
+                     static_cast<long long>(desc.start), static_cast<long long>(desc.duration));
         for (const std::string& line : fromMemory) {
             std::fprintf(stderr, "memory: %s\n", line.c_str());
         }

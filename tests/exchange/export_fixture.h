@@ -47,30 +47,30 @@ struct MarkerSpec {
     std::int64_t rateDenominator = 0;
 };
 
-inline XMPProvenanceRecord Marker(const MarkerSpec& spec) {
+inline XMPProvenanceRecord Marker(const MarkerSpec& desc) {
     XMPProvenanceRecord record{detail::TemporalMetadataInfoAccess::MakeMarkerReport(
-                                   spec.name.c_str(), spec.comment.c_str(), "iid:doc", "Track",
-                                   spec.type.c_str(), spec.start, spec.rateNumerator,
-                                   spec.rateDenominator, spec.duration, spec.rateNumerator,
-                                   spec.rateDenominator, spec.start, spec.duration, "linear", "",
-                                   "", "", "", {}, spec.speaker.c_str(), ""),
+                                   desc.name.c_str(), desc.comment.c_str(), "iid:doc", "Track",
+                                   desc.type.c_str(), desc.start, desc.rateNumerator,
+                                   desc.rateDenominator, desc.duration, desc.rateNumerator,
+                                   desc.rateDenominator, desc.start, desc.duration, "linear", "",
+                                   "", "", "", {}, desc.speaker.c_str(), ""),
                                "",
                                "",
                                {},
                                "",
                                "",
                                ""};
-    record.sourceInstanceID = spec.path.empty() ? "iid:top" : spec.path.back().instanceID;
-    record.sourceFilePath = spec.path.empty() ? "" : spec.path.back().filePath;
-    record.nestingPath = spec.path;
+    record.sourceInstanceID = desc.path.empty() ? "iid:top" : desc.path.back().instanceID;
+    record.sourceFilePath = desc.path.empty() ? "" : desc.path.back().filePath;
+    record.nestingPath = desc.path;
     record.trackName = "Track";
-    record.trackType = spec.type;
-    record.effectiveType = spec.type;
-    record.originalStart = spec.start;
-    record.originalDuration = spec.duration;
-    record.mappedStart = record.clippedStart = spec.start;
-    record.mappedDuration = record.clippedDuration = spec.duration;
-    record.reversed = spec.duration < 0 && spec.duration != TIME_UNSPECIFIED;
+    record.trackType = desc.type;
+    record.effectiveType = desc.type;
+    record.originalStart = desc.start;
+    record.originalDuration = desc.duration;
+    record.mappedStart = record.clippedStart = desc.start;
+    record.mappedDuration = record.clippedDuration = desc.duration;
+    record.reversed = desc.duration < 0 && desc.duration != TIME_UNSPECIFIED;
     return record;
 }
 

@@ -41,11 +41,11 @@ XMPIngredientStep Step(const std::string& id, const std::string& file, const std
     return step;
 }
 
-XMPProvenanceRecord At(test::MarkerSpec spec, std::int64_t rateNumerator,
+XMPProvenanceRecord At(test::MarkerSpec desc, std::int64_t rateNumerator,
                        std::int64_t rateDenominator) {
-    spec.rateNumerator = rateNumerator;
-    spec.rateDenominator = rateDenominator;
-    return Marker(spec);
+    desc.rateNumerator = rateNumerator;
+    desc.rateDenominator = rateDenominator;
+    return Marker(desc);
 }
 
 // A composition as the collector sees it, without normalising reversed spans:

@@ -23,10 +23,10 @@ XMPIngredientStep Step(const std::string& instanceID, const std::string& filePat
     return step;
 }
 
-MarkerSpec AtRate(MarkerSpec spec, std::int64_t numerator, std::int64_t denominator) {
-    spec.rateNumerator = numerator;
-    spec.rateDenominator = denominator;
-    return spec;
+MarkerSpec AtRate(MarkerSpec desc, std::int64_t numerator, std::int64_t denominator) {
+    desc.rateNumerator = numerator;
+    desc.rateDenominator = denominator;
+    return desc;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

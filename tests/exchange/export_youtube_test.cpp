@@ -58,8 +58,8 @@ TEST(ExportYouTube, MakesTheFirstChapterStartAtZeroAndSaysWhatSitesRefuse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         XMPProvenanceCollection collection;
-        for (const MarkerSpec& spec : c.markers) {
-            collection.push_back(Marker(spec));
+        for (const MarkerSpec& desc : c.markers) {
+            collection.push_back(Marker(desc));
         }
         const XMPExportResult result = test::Export(collection, XMPExportFormat::YouTube);
         EXPECT_EQ(c.expectedText, result.text);

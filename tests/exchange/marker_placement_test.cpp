@@ -170,8 +170,8 @@ TEST(ChapterList, ResolvesOverlapsPointsAndSharedStarts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         XMPProvenanceCollection collection;
-        for (const MarkerSpec& spec : c.markers) {
-            collection.push_back(Marker(spec));
+        for (const MarkerSpec& desc : c.markers) {
+            collection.push_back(Marker(desc));
         }
         std::vector<std::string> notes;
         const std::vector<detail::Chapter> chapters = detail::BuildChapters(collection, &notes);
