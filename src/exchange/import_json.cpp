@@ -62,6 +62,9 @@ ImportJson ParseImportJson(const ImportContext& context, std::string_view bytes)
         }
         context.Fail(kXMPErr_BadParse, std::to_string(line) + ":" + std::to_string(column),
                      "malformed JSON: " + reason);
+    } catch (const ImportJson::out_of_range&) {
+        // A number too large for a double: well-formed JSON, but no time or probability.
+        context.Fail(kXMPErr_BadParse, "", "malformed JSON: a number too large to read");
     }
 }
 

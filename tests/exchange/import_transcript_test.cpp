@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace orvtemporalxmp {
 namespace {
 
@@ -87,6 +89,9 @@ TEST(ImportTranscript, RefusesWhatIsNotATranscriptQuotingThePlace) {
             {"malformed", "{\"segments\": [\n  {\"start\": 0,}\n]}", kXMPErr_BadParse,
              "in:2:15: malformed JSON: syntax error while parsing object key - unexpected '}'; "
              "expected string literal"},
+            {"number past a double",
+             "{\"segments\": [{\"start\": 1" + std::string(400, '0') + "}]}", kXMPErr_BadParse,
+             "in: malformed JSON: a number too large to read"},
             {"no segments", R"({"text": "x"})", kXMPErr_BadParse, "in:segments: missing an array"},
             {"not an object", "[]", kXMPErr_BadParse,
              "in: a transcript is a JSON object with \"segments\""},
