@@ -44,7 +44,9 @@ run_target() {
     rm -rf "$dir"
     mkdir -p "$dir/corpus"
     cp fuzz/corpus/"$target"/* "$dir/corpus/"
-    local options=(-max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048
+    # A fixed seed makes every machine walk the same sequence of inputs, a slower one only a
+    # shorter stretch of it, so a run that passed here passes on CI and a finding reproduces.
+    local options=(-seed=1 -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048
         -print_final_stats=1 -artifact_prefix="$dir/")
     local dictionary
     dictionary=$(dictionary_of "$target")
