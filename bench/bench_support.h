@@ -1,4 +1,5 @@
-// Heap accounting for benchmarks that report the memory a run needs.
+// What the benchmark programs share: heap accounting for those that report the memory a run
+// needs, and running a program as a child process for those that time whole processes.
 //
 // Including this header replaces the program's global operator new and delete with ones that
 // count the usable bytes of every live block and the highest count reached. A benchmark
@@ -10,12 +11,21 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <malloc.h>
 #include <new>
+#include <spawn.h>
+#include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace bench_support {
 
@@ -57,6 +67,42 @@ inline void ReportMemory(benchmark::State& state, double peakMegabytes) {
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_heap_MB"] = peakMegabytes;
     state.counters["max_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+struct ProcessRun {
+    int status = -1; // the exit status; -1 when it could not start or did not exit
+    double seconds = 0;
+    double maxRssMegabytes = 0;
+    bool Succeeded() const { return status == 0; }
+};
+
+// Runs a program (arguments[0], a path) with its standard output to /dev/null and answers its
+// exit status, its wall time and its peak resident size. The child's peak counts the resident
+// size of this process when it started the child (the kernel keeps it across exec), so a
+// program that measures children must hold little memory itself.
+inline ProcessRun RunProcess(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ProcessRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) {
+            run.status = WEXITSTATUS(status);
+        }
+        run.maxRssMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
 }
 
 } // namespace bench_support

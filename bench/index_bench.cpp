@@ -7,22 +7,17 @@
 // (default 1,000,000), in 1,000 files; the aim is under 50 ms.
 //
 // The archives are written once into the build tree, outside the timed loops.
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -75,27 +70,14 @@ bool WriteArchive(const std::string& folder, long files, long markers) {
     return fs::exists(done);
 }
 
+double g_maxRssMegabytes = 0;
+
 // Runs a command with its output to /dev/null; answers its wall time, or a negative time when
-// it failed.
+// it failed. The highest peak resident size of the runs goes into g_maxRssMegabytes.
 double Run(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    int status = -1;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        waitpid(child, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    const bench_support::ProcessRun run = bench_support::RunProcess(arguments);
+    g_maxRssMegabytes = std::max(g_maxRssMegabytes, run.maxRssMegabytes);
+    return run.Succeeded() ? run.seconds : -1;
 }
 
 double g_oneThreadSeconds = 0;
@@ -109,6 +91,7 @@ void BM_Index(benchmark::State& state) {
     }
     const std::string index = kDir + "/archive.sqlite";
     const std::string jobs = std::to_string(state.range(0));
+    g_maxRssMegabytes = 0;
     double total = 0;
     for (auto _ : state) {
         fs::remove(index);
@@ -126,6 +109,7 @@ void BM_Index(benchmark::State& state) {
         g_oneThreadSeconds = mean;
     }
     state.counters["files_per_s"] = static_cast<double>(files) / mean;
+    state.counters["max_rss_MB"] = g_maxRssMegabytes;
     if (g_oneThreadSeconds > 0) {
         state.counters["speedup"] = g_oneThreadSeconds / mean;
     }
@@ -151,6 +135,7 @@ void BM_Search(benchmark::State& state) {
             return;
         }
     }
+    g_maxRssMegabytes = 0;
     for (auto _ : state) {
         const double seconds = Run({ORVTEMPORALXMP_TEMPORAL_XMP, "search", index, "budget",
                                     "--speaker", "Ann", "--limit", "100"});
@@ -161,6 +146,7 @@ void BM_Search(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
     state.counters["markers"] = static_cast<double>(markers);
+    state.counters["max_rss_MB"] = g_maxRssMegabytes;
 }
 BENCHMARK(BM_Search)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -34,6 +34,7 @@ const TimeCase kTimeCases[] = {
 };
 
 void TimeCaseArgs(benchmark::internal::Benchmark* bench) {
+    bench->ArgName("case");
     for (std::size_t i = 0; i < std::size(kTimeCases); ++i) {
         bench->Arg(static_cast<std::int64_t>(i));
     }
@@ -87,6 +88,7 @@ const PartCase kPartCases[] = {
 };
 
 void PartCaseArgs(benchmark::internal::Benchmark* bench) {
+    bench->ArgName("case");
     for (std::size_t i = 0; i < std::size(kPartCases); ++i) {
         bench->Arg(static_cast<std::int64_t>(i));
     }

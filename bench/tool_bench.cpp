@@ -9,22 +9,18 @@
 // Counters: vs_expat, the run's time over expat's best time on the same file (the target is
 // at most 3); max_rss_MB, the child's peak resident size, and rss_per_packet, that over the
 // file's size (the target is at most 4).
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -108,39 +104,6 @@ std::size_t Sidecar() {
     return size;
 }
 
-struct ProcessRun {
-    int status = -1;
-    double seconds = 0;
-    double maxRssMegabytes = 0;
-};
-
-// Runs the program with standard output to /dev/null and answers its exit status, its wall
-// time and its peak resident size.
-ProcessRun Run(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ProcessRun run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) {
-            run.status = WEXITSTATUS(status);
-        }
-        run.maxRssMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
-
 double g_expatBestSeconds = 0;
 
 void RunProcesses(benchmark::State& state, const std::vector<std::string>& arguments,
@@ -149,8 +112,8 @@ void RunProcesses(benchmark::State& state, const std::vector<std::string>& argum
     double maxRss = 0;
     double totalSeconds = 0;
     for (auto _ : state) {
-        const ProcessRun run = Run(arguments);
-        if (run.status != 0) {
+        const bench_support::ProcessRun run = bench_support::RunProcess(arguments);
+        if (!run.Succeeded()) {
             state.SkipWithError((arguments[0] + " failed").c_str());
             return;
         }
