@@ -22,6 +22,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -67,7 +68,14 @@ std::vector<Window> Windows(std::uint64_t fold) {
     return {{0, TIME_UNSPECIFIED}, {narrowStart, narrowDuration}, extreme};
 }
 
-void CollectOnce(const SXMPMeta& meta, std::uint8_t flags, const Window& window) {
+// Whether the collector gave up at one of its bounds on how much nesting may multiply.
+bool HitCollectorBound(const XMP_Error& error) {
+    constexpr std::string_view kBound = "XMPTemporalMetadataCollector: the composition ";
+    return std::string_view(error.GetErrMsg()).substr(0, kBound.size()) == kBound;
+}
+
+// Answers false when the collector gave up at a bound: that walk took as long as any can.
+bool CollectOnce(const SXMPMeta& meta, std::uint8_t flags, const Window& window) {
     try {
         const XMPTemporalMetadataCollector collector(flags, meta, window.start, window.duration);
         // Touch every report so a bad record shows under the sanitizers.
@@ -76,18 +84,26 @@ void CollectOnce(const SXMPMeta& meta, std::uint8_t flags, const Window& window)
             sum ^= entry.second.GetReportedClippedDuration();
         }
         (void)sum;
-    } catch (const XMP_Error&) {
+    } catch (const XMP_Error& error) {
+        return !HitCollectorBound(error);
     }
+    return true;
 }
 
-// The whole document once, then each flag value over one of the other windows: a walk that
-// runs into the collector's bounds costs seconds, so each input runs few of them.
+// The whole document once, then each flag value over one of the other windows. A walk that
+// runs into the collector's bounds costs seconds under the sanitizers, and a document that
+// multiplies that far does so over the other windows too: after the first such walk the
+// input collects no more, so that fuzzing keeps its pace on the pantries that double.
 void Collect(const SXMPMeta& meta, std::uint64_t fold) {
     const std::vector<Window> windows = Windows(fold);
-    CollectOnce(meta, 0x0F, windows[0]);
+    if (!CollectOnce(meta, 0x0F, windows[0])) {
+        return;
+    }
     std::size_t pick = fold % windows.size();
     for (const std::uint8_t flags : {0x0F, 0x2F, 0x3F, 0x7F}) {
-        CollectOnce(meta, flags, windows[pick]);
+        if (!CollectOnce(meta, flags, windows[pick])) {
+            return;
+        }
         pick = (pick + 1) % windows.size();
     }
 }
