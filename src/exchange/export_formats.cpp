@@ -1,21 +1,16 @@
 #include "exchange/exporters.h"
+#include "exchange/format_names.h"
 
 #include <orvtemporalxmp/export_formats.h>
 #include <orvtemporalxmp/xmp_types.h>
 
-#include <cstring>
 #include <string>
 
 namespace orvtemporalxmp {
 
 namespace {
 
-struct FormatName {
-    const char* name;
-    XMPExportFormat format;
-};
-
-constexpr FormatName kFormatNames[] = {
+constexpr detail::FormatName<XMPExportFormat> kFormatNames[] = {
     {"table", XMPExportFormat::Table},
     {"json", XMPExportFormat::Json},
     {"jsonl", XMPExportFormat::JsonLines},
@@ -32,20 +27,7 @@ constexpr FormatName kFormatNames[] = {
 } // namespace
 
 XMPExportFormat ParseExportFormat(const char* name) {
-    const char* text = name != nullptr ? name : "";
-    for (const FormatName& entry : kFormatNames) {
-        if (std::strcmp(entry.name, text) == 0) {
-            return entry.format;
-        }
-    }
-    std::string names;
-    for (const FormatName& entry : kFormatNames) {
-        names += names.empty() ? "" : ", ";
-        names += entry.name;
-    }
-    throw XMP_Error(
-        kXMPErr_BadParam,
-        ("unknown format \"" + std::string(text) + "\" (known: " + names + ")").c_str());
+    return detail::FormatNamed(kFormatNames, name, "format");
 }
 
 XMPExportResult ExportCollection(const XMPProvenanceCollection& collection, XMPExportFormat format,

@@ -1,9 +1,9 @@
+#include "exchange/format_names.h"
 #include "exchange/importers.h"
 
 #include <orvtemporalxmp/import_formats.h>
 #include <orvtemporalxmp/xmp_types.h>
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,12 +11,7 @@ namespace orvtemporalxmp {
 
 namespace {
 
-struct FormatName {
-    const char* name;
-    XMPImportFormat format;
-};
-
-constexpr FormatName kFormatNames[] = {
+constexpr detail::FormatName<XMPImportFormat> kFormatNames[] = {
     {"transcript", XMPImportFormat::Transcript},
     {"webvtt", XMPImportFormat::WebVTT},
     {"webvtt-chapters", XMPImportFormat::WebVTTChapters},
@@ -29,19 +24,7 @@ constexpr FormatName kFormatNames[] = {
 } // namespace
 
 XMPImportFormat ParseImportFormat(const char* name) {
-    const char* text = name != nullptr ? name : "";
-    for (const FormatName& entry : kFormatNames) {
-        if (std::strcmp(entry.name, text) == 0) {
-            return entry.format;
-        }
-    }
-    std::string names;
-    for (const FormatName& entry : kFormatNames) {
-        names += names.empty() ? "" : ", ";
-        names += entry.name;
-    }
-    throw XMP_Error(kXMPErr_BadParam,
-                    "unknown import format \"" + std::string(text) + "\" (known: " + names + ")");
+    return detail::FormatNamed(kFormatNames, name, "import format");
 }
 
 XMPImportResult ImportTracks(const char* bytes, std::size_t length, XMPImportFormat format,
