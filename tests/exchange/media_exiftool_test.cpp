@@ -2,6 +2,7 @@
 // markers into it, and the packet FindXMPPacket finds must hold the markers ExifTool reads back.
 #include "exchange/media_fixture.h"
 #include "support/external_tool.h"
+#include "support/media_programs.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
 #include <orvtemporalxmp/media_xmp.h>
@@ -13,7 +14,6 @@
 #include <orvtemporalxmp/xmp_namespaces.h>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -24,51 +24,7 @@ namespace {
 using test::RunCapturingOutput;
 using test::ShellQuoted;
 
-struct Marker {
-    std::string name;
-    std::string startTime;
-    std::string duration;
-    bool operator==(const Marker& other) const {
-        return name == other.name && startTime == other.startTime && duration == other.duration;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Marker& marker) {
-    return out << marker.name << "@" << marker.startTime << "+" << marker.duration;
-}
-
-// ExifTool's tag assignment for a chapter track of `count` markers; `nameLength` pads the
-// names so that a packet can be made as large as a test needs.
-std::string TracksAssignment(int count, std::size_t nameLength = 0) {
-    std::string markers;
-    for (int i = 0; i < count; ++i) {
-        std::string name = "Marker " + std::to_string(i);
-        name.resize(std::max(name.size(), nameLength), 'x');
-        markers += (i == 0 ? "" : ",") + std::string("{Name=") + name +
-                   ",StartTime=" + std::to_string(i * 25) + (i % 2 == 0 ? ",Duration=25" : "") +
-                   "}";
-    }
-    return "-XMP-xmpDM:Tracks=[{TrackName=Chapters,TrackType=Chapter,FrameRate=f25,Markers=[" +
-           markers + "]}]";
-}
-
-std::string JsonText(const nlohmann::json& value) {
-    return value.is_string() ? value.get<std::string>() : value.dump();
-}
-
-// The markers of the first track, as ExifTool reads them.
-std::vector<Marker> ExifToolMarkers(const std::string& path) {
-    std::string output;
-    EXPECT_EQ(0,
-              RunCapturingOutput("exiftool -j -struct -XMP:Tracks " + ShellQuoted(path), &output));
-    std::vector<Marker> markers;
-    const nlohmann::json read = nlohmann::json::parse(output);
-    for (const nlohmann::json& marker : read.at(0).at("Tracks").at(0).at("Markers")) {
-        markers.push_back({JsonText(marker.at("Name")), JsonText(marker.at("StartTime")),
-                           marker.contains("Duration") ? JsonText(marker.at("Duration")) : ""});
-    }
-    return markers;
-}
+using Marker = test::ExifToolMarker;
 
 // The markers of the first track, as our XMP layer reads the packet.
 std::vector<Marker> PacketMarkers(const std::string& packet) {
@@ -186,25 +142,13 @@ protected:
         }
     }
 
-    // Makes `name` with FFmpeg from a generated source.
     std::string Make(const std::string& name, const std::string& ffmpegArguments) {
-        const std::string path = m_dir.Path() + "/" + name;
-        std::string output;
-        EXPECT_EQ(0, RunCapturingOutput("ffmpeg -v error -nostdin " + ffmpegArguments + " " +
-                                            ShellQuoted(path),
-                                        &output));
-        return path;
+        return test::MakeWithFFmpeg(m_dir, name, ffmpegArguments);
     }
 
-    // Writes the assignment into the file with ExifTool, through an argument file because a
-    // large track does not fit a command line.
     void WriteTags(const std::string& path, const std::string& assignment,
                    const std::string& options = "") {
-        const std::string arguments = m_dir.Write("arguments.txt", assignment + "\n");
-        std::string output;
-        ASSERT_EQ(0, RunCapturingOutput("exiftool -q -overwrite_original " + options + " -@ " +
-                                            ShellQuoted(arguments) + " " + ShellQuoted(path),
-                                        &output));
+        test::WriteWithExifTool(m_dir, path, assignment, options);
     }
 
     std::string Bytes(const std::string& path) {
@@ -222,7 +166,7 @@ protected:
         EXPECT_EQ(kind, location.kind);
         const std::vector<Marker> ours = PacketMarkers(location.packet);
         EXPECT_EQ(count, ours.size());
-        const std::vector<Marker> theirs = ExifToolMarkers(path);
+        const std::vector<Marker> theirs = test::ReadFirstTrackWithExifTool(path).markers;
         EXPECT_EQ(theirs, ours);
         EXPECT_EQ(InTicks(theirs), CollectedSpans(location.packet));
         return location;
@@ -233,7 +177,7 @@ protected:
 
 TEST_F(MediaExifTool, Jpeg) {
     const std::string path = Make("clip.jpg", "-f lavfi -i color=c=red:s=16x16 -frames:v 1");
-    WriteTags(path, TracksAssignment(3));
+    WriteTags(path, test::ExifToolTracksAssignment(3));
     const XMPPacketLocation location = ExpectSameMarkers(path, XMPMediaKind::JPEG, 3);
     EXPECT_TRUE(location.contiguous);
     EXPECT_TRUE(location.writable);
@@ -243,7 +187,7 @@ TEST_F(MediaExifTool, Jpeg) {
 // ExifTool moves what does not fit one segment into extended XMP when it writes the tags.
 TEST_F(MediaExifTool, JpegWithExtendedXmp) {
     const std::string path = Make("large.jpg", "-f lavfi -i color=c=red:s=16x16 -frames:v 1");
-    WriteTags(path, TracksAssignment(900, 100));
+    WriteTags(path, test::ExifToolTracksAssignment(900, 100));
     const XMPPacketLocation location = ExpectSameMarkers(path, XMPMediaKind::JPEG, 900);
     EXPECT_FALSE(location.contiguous);
     EXPECT_NE(std::string::npos, location.description.find("merged with")) << location.description;
@@ -251,14 +195,14 @@ TEST_F(MediaExifTool, JpegWithExtendedXmp) {
 
 TEST_F(MediaExifTool, Png) {
     const std::string path = Make("frame.png", "-f lavfi -i color=c=red:s=16x16 -frames:v 1");
-    WriteTags(path, TracksAssignment(3));
+    WriteTags(path, test::ExifToolTracksAssignment(3));
     EXPECT_TRUE(ExpectSameMarkers(path, XMPMediaKind::PNG, 3).contiguous);
 }
 
 // ExifTool writes the XMP chunk uncompressed, but reads it compressed: the test compresses it.
 TEST_F(MediaExifTool, PngCompressed) {
     const std::string path = Make("frame.png", "-f lavfi -i color=c=red:s=16x16 -frames:v 1");
-    WriteTags(path, TracksAssignment(40));
+    WriteTags(path, test::ExifToolTracksAssignment(40));
     const std::string plain = Bytes(path);
     std::string png = plain.substr(0, 8);
     for (std::size_t at = 8; at + 12 <= plain.size();) {
@@ -287,7 +231,7 @@ TEST_F(MediaExifTool, Mp4AndMov) {
     for (const char* name : {"clip.mp4", "clip.mov"}) {
         SCOPED_TRACE(name);
         const std::string path = Make(name, "-f lavfi -i testsrc=d=0.2:s=32x32 -c:v mpeg4");
-        WriteTags(path, TracksAssignment(5));
+        WriteTags(path, test::ExifToolTracksAssignment(5));
         const XMPPacketLocation location = ExpectSameMarkers(path, XMPMediaKind::ISOBaseMedia, 5);
         EXPECT_TRUE(location.contiguous);
         EXPECT_TRUE(location.writable);
@@ -299,7 +243,8 @@ TEST_F(MediaExifTool, Mp4AndMov) {
 TEST_F(MediaExifTool, Wav) {
     const std::string path = Make("tone.wav", "-f lavfi -i sine=d=0.1 -c:a pcm_s16le");
     const std::string sidecar = m_dir.Path() + "/tracks.xmp";
-    const std::string arguments = m_dir.Write("arguments.txt", TracksAssignment(7) + "\n");
+    const std::string arguments =
+        m_dir.Write("arguments.txt", test::ExifToolTracksAssignment(7) + "\n");
     std::string output;
     ASSERT_EQ(0, RunCapturingOutput("exiftool -q -@ " + ShellQuoted(arguments) + " -o " +
                                         ShellQuoted(sidecar),
@@ -315,13 +260,13 @@ TEST_F(MediaExifTool, Wav) {
 // file's own, which the reader must pass over.
 TEST_F(MediaExifTool, Pdf) {
     const std::string path = m_dir.Write("page.pdf", MinimalPdf(""));
-    WriteTags(path, TracksAssignment(2));
+    WriteTags(path, test::ExifToolTracksAssignment(2));
     EXPECT_EQ(1u, ExpectSameMarkers(path, XMPMediaKind::PDF, 2).packetsFound);
 
     const std::string original = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
                                  "<x:xmpmeta xmlns:x='adobe:ns:meta/'/><?xpacket end='w'?>";
     const std::string updated = m_dir.Write("updated.pdf", MinimalPdf(original));
-    WriteTags(updated, TracksAssignment(6));
+    WriteTags(updated, test::ExifToolTracksAssignment(6));
     const XMPPacketLocation location = ExpectSameMarkers(updated, XMPMediaKind::PDF, 6);
     EXPECT_TRUE(location.contiguous);
     EXPECT_EQ(2u, location.packetsFound);
@@ -357,12 +302,12 @@ TEST_F(MediaExifTool, ReadsWhatTheLibraryWrote) {
                                             ShellQuoted("-xmp<=" + packetPath) + " " +
                                             ShellQuoted(c.path),
                                         &output));
-        EXPECT_EQ(written, ExifToolMarkers(c.path));
+        EXPECT_EQ(written, test::ReadFirstTrackWithExifTool(c.path).markers);
         ExpectSameMarkers(c.path, c.kind, written.size());
     }
     const std::string wav = Make("ours.wav", "-f lavfi -i sine=d=0.1 -c:a pcm_s16le");
     const std::string withXmp = m_dir.Write("ours-xmp.wav", WithPmxChunk(Bytes(wav), packet));
-    EXPECT_EQ(written, ExifToolMarkers(withXmp));
+    EXPECT_EQ(written, test::ReadFirstTrackWithExifTool(withXmp).markers);
     ExpectSameMarkers(withXmp, XMPMediaKind::WAV, written.size());
 }
 

@@ -2,6 +2,7 @@
 // that FFmpeg made, and `collect --format json` gives the markers ExifTool reads back, at the
 // same times, with the track's type as their effective type.
 #include "support/external_tool.h"
+#include "support/media_programs.h"
 #include "tools/tool_runner.h"
 
 #include <orvtemporalxmp/temporal_types.h>
@@ -21,39 +22,15 @@ namespace {
 // name, start and duration in ticks, effective type.
 using Marker = std::tuple<std::string, std::int64_t, std::int64_t, std::string>;
 
-// ExifTool's assignment for a chapter track at 25 fps of `count` markers, every other one
-// without a duration; `nameLength` pads the names to make the packet as large as needed.
-std::string TracksAssignment(int count, std::size_t nameLength = 0) {
-    std::string markers;
-    for (int i = 0; i < count; ++i) {
-        std::string name = "Marker " + std::to_string(i);
-        name.resize(std::max(name.size(), nameLength), 'x');
-        markers += (i == 0 ? "" : ",") + std::string("{Name=") + name +
-                   ",StartTime=" + std::to_string(i * 25) + (i % 2 == 0 ? ",Duration=12" : "") +
-                   "}";
-    }
-    return "-XMP-xmpDM:Tracks=[{TrackName=Chapters,TrackType=Chapter,FrameRate=f25,Markers=[" +
-           markers + "]}]";
-}
-
-std::int64_t Frames(const nlohmann::json& value) {
-    return (value.is_string() ? std::stoll(value.get<std::string>()) : value.get<std::int64_t>()) *
-           (kTicksPerSecond / 25);
-}
-
+// ExifTool's markers in ticks, from its frame counts at the track's 25 fps.
 std::vector<Marker> ExifToolMarkers(const std::string& path) {
-    std::string output;
-    EXPECT_EQ(0,
-              RunCapturingOutput("exiftool -j -struct -XMP:Tracks " + ShellQuoted(path), &output));
+    constexpr std::int64_t kTicksPerFrame = kTicksPerSecond / 25;
+    const ExifToolTrack track = ReadFirstTrackWithExifTool(path);
     std::vector<Marker> markers;
-    const nlohmann::json track = nlohmann::json::parse(output).at(0).at("Tracks").at(0);
-    for (const nlohmann::json& marker : track.at("Markers")) {
-        const std::string name = marker.at("Name").is_string()
-                                     ? marker.at("Name").get<std::string>()
-                                     : marker.at("Name").dump();
-        markers.emplace_back(name, Frames(marker.at("StartTime")),
-                             marker.contains("Duration") ? Frames(marker.at("Duration")) : 0,
-                             track.at("TrackType").get<std::string>());
+    for (const ExifToolMarker& marker : track.markers) {
+        markers.emplace_back(
+            marker.name, std::stoll(marker.startTime) * kTicksPerFrame,
+            marker.duration.empty() ? 0 : std::stoll(marker.duration) * kTicksPerFrame, track.type);
     }
     return markers;
 }
@@ -86,21 +63,7 @@ protected:
     }
 
     std::string Make(const std::string& name, const std::string& ffmpegArguments) {
-        const std::string path = m_dir.Path() + "/" + name;
-        std::string output;
-        EXPECT_EQ(0, RunCapturingOutput("ffmpeg -v error -nostdin " + ffmpegArguments + " " +
-                                            ShellQuoted(path),
-                                        &output));
-        return path;
-    }
-
-    // Through an argument file: a large track does not fit a command line.
-    void WriteTags(const std::string& path, const std::string& assignment) {
-        const std::string arguments = m_dir.Write("arguments.txt", assignment + "\n");
-        std::string output;
-        ASSERT_EQ(0, RunCapturingOutput("exiftool -q -overwrite_original -@ " +
-                                            ShellQuoted(arguments) + " " + ShellQuoted(path),
-                                        &output));
+        return MakeWithFFmpeg(m_dir, name, ffmpegArguments);
     }
 
     void ExpectSameMarkers(const std::string& path, std::size_t count) {
@@ -121,18 +84,18 @@ TEST_F(CollectExifTool, Mp4MovAndPng) {
     for (const auto& [name, ffmpegArguments] : files) {
         SCOPED_TRACE(name);
         const std::string path = Make(name, ffmpegArguments);
-        WriteTags(path, TracksAssignment(5));
+        WriteWithExifTool(m_dir, path, ExifToolTracksAssignment(5));
         ExpectSameMarkers(path, 5);
     }
 }
 
 TEST_F(CollectExifTool, JpegAndJpegWithExtendedXmp) {
     const std::string small = Make("clip.jpg", "-f lavfi -i color=c=red:s=16x16 -frames:v 1");
-    WriteTags(small, TracksAssignment(3));
+    WriteWithExifTool(m_dir, small, ExifToolTracksAssignment(3));
     ExpectSameMarkers(small, 3);
     // ExifTool moves what does not fit one segment into extended XMP.
     const std::string large = Make("large.jpg", "-f lavfi -i color=c=red:s=16x16 -frames:v 1");
-    WriteTags(large, TracksAssignment(900, 100));
+    WriteWithExifTool(m_dir, large, ExifToolTracksAssignment(900, 100));
     ExpectSameMarkers(large, 900);
 }
 
