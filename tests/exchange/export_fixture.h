@@ -5,15 +5,14 @@
 
 #include "model/report_back.h"
 #include "support/external_tool.h"
+#include "support/media_programs.h"
 
 #include <orvtemporalxmp/export_formats.h>
 #include <orvtemporalxmp/provenance.h>
 #include <orvtemporalxmp/temporal_types.h>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -97,49 +96,6 @@ inline XMPProvenanceRecord Document(std::int64_t start, std::int64_t duration,
 
 inline XMPExportResult Export(const XMPProvenanceCollection& collection, XMPExportFormat format) {
     return ExportCollection(collection, format, XMPExportOptions{"sample"});
-}
-
-// Runs `command` (built by the test from fixed tool names and its own temporary paths) and
-// answers its standard output; its standard error goes to *errors.
-inline int RunTool(const TempDir& dir, const std::string& command, std::string* output,
-                   std::string* errors) {
-    const int status =
-        RunCapturingOutput(command + " 2>" + ShellQuoted(dir.Path() + "/stderr.txt"), output);
-    *errors = dir.Read("stderr.txt");
-    return status;
-}
-
-// FFmpeg reads the file without a word on standard error, and finds a packet per cue at the
-// times written.
-inline void
-ExpectFFmpegReadsCues(const std::string& name, const std::string& text,
-                      const std::vector<std::pair<std::int64_t, std::int64_t>>& cuesMs) {
-    if (!ToolAvailable("ffprobe")) {
-        GTEST_SKIP() << "ffprobe is not installed";
-    }
-    const TempDir dir;
-    const std::string path = dir.Write(name, text);
-    std::string output;
-    std::string errors;
-    ASSERT_EQ(0, RunTool(dir,
-                         "ffmpeg -hide_banner -nostdin -v warning -i " + ShellQuoted(path) +
-                             " -map 0 -c copy -f null -",
-                         &output, &errors));
-    EXPECT_EQ("", errors);
-    ASSERT_EQ(0, RunTool(dir,
-                         "ffprobe -v warning -show_entries packet=pts_time,duration_time "
-                         "-of json " +
-                             ShellQuoted(path),
-                         &output, &errors));
-    EXPECT_EQ("", errors);
-    const nlohmann::json packets = nlohmann::json::parse(output).at("packets");
-    ASSERT_EQ(cuesMs.size(), packets.size()) << output;
-    for (std::size_t i = 0; i < cuesMs.size(); ++i) {
-        const double start = std::stod(packets[i].at("pts_time").get<std::string>());
-        const double duration = std::stod(packets[i].at("duration_time").get<std::string>());
-        EXPECT_EQ(cuesMs[i].first, std::llround(start * 1000)) << i;
-        EXPECT_EQ(cuesMs[i].second, std::llround((start + duration) * 1000)) << i;
-    }
 }
 
 } // namespace orvtemporalxmp::test

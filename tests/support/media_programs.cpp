@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvtemporalxmp::test {
 
@@ -12,6 +13,19 @@ namespace {
 // ExifTool prints a field that reads as a number as a JSON number.
 std::string JsonText(const nlohmann::json& value) {
     return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// Runs `command` with its standard error kept in `dir`: its exit status, with both outputs.
+int RunKeepingErrors(const TempDir& dir, const std::string& command, std::string* output,
+                     std::string* errors) {
+    const int status =
+        RunCapturingOutput(command + " 2>" + ShellQuoted(dir.Path() + "/stderr.txt"), output);
+    *errors = dir.Read("stderr.txt");
+    return status;
+}
+
+std::int64_t Milliseconds(const nlohmann::json& seconds) {
+    return std::llround(std::stod(seconds.get<std::string>()) * 1000);
 }
 
 } // namespace
@@ -72,6 +86,68 @@ ExifToolTrack ReadFirstTrackWithExifTool(const std::string& path) {
                       << output;
     }
     return track;
+}
+
+void ExpectFFmpegReadsCues(const std::string& name, const std::string& text,
+                           const std::vector<std::pair<std::int64_t, std::int64_t>>& cuesMs) {
+    if (!ToolAvailable("ffprobe")) {
+        GTEST_SKIP() << "ffprobe is not installed";
+    }
+    const TempDir dir;
+    const std::string path = dir.Write(name, text);
+    std::string output;
+    std::string errors;
+    ASSERT_EQ(0, RunKeepingErrors(dir,
+                                  "ffmpeg -hide_banner -nostdin -v warning -i " +
+                                      ShellQuoted(path) + " -map 0 -c copy -f null -",
+                                  &output, &errors));
+    EXPECT_EQ("", errors);
+    ASSERT_EQ(0, RunKeepingErrors(dir,
+                                  "ffprobe -v warning -show_entries packet=pts_time,duration_time "
+                                  "-of json " +
+                                      ShellQuoted(path),
+                                  &output, &errors));
+    EXPECT_EQ("", errors);
+    const nlohmann::json packets = nlohmann::json::parse(output).at("packets");
+    ASSERT_EQ(cuesMs.size(), packets.size()) << output;
+    for (std::size_t i = 0; i < cuesMs.size(); ++i) {
+        const double start = std::stod(packets[i].at("pts_time").get<std::string>());
+        const double duration = std::stod(packets[i].at("duration_time").get<std::string>());
+        EXPECT_EQ(cuesMs[i].first, std::llround(start * 1000)) << i;
+        EXPECT_EQ(cuesMs[i].second, std::llround((start + duration) * 1000)) << i;
+    }
+}
+
+void ExpectFFmpegMuxesChapters(const std::string& text,
+                               const std::vector<FFmpegChapter>& expected) {
+    if (!ToolAvailable("ffmpeg") || !ToolAvailable("ffprobe")) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const TempDir dir;
+    const std::string metadata = dir.Write("chapters.txt", text);
+    const std::string clip = dir.Path() + "/clip.mkv";
+    std::string output;
+    std::string errors;
+    ASSERT_EQ(0, RunKeepingErrors(dir,
+                                  "ffmpeg -hide_banner -nostdin -v warning -f lavfi -i "
+                                  "testsrc=duration=4:size=32x24:rate=10 -i " +
+                                      ShellQuoted(metadata) +
+                                      " -map 0 -map_chapters 1 -c:v ffv1 -threads 1 " +
+                                      ShellQuoted(clip),
+                                  &output, &errors));
+    EXPECT_EQ("", errors);
+    ASSERT_EQ(0, RunKeepingErrors(dir,
+                                  "ffprobe -v warning -show_chapters -of json " + ShellQuoted(clip),
+                                  &output, &errors));
+    EXPECT_EQ("", errors);
+    const nlohmann::json chapters = nlohmann::json::parse(output).at("chapters");
+    ASSERT_EQ(expected.size(), chapters.size()) << output;
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(expected[i].title, chapters[i].at("tags").at("title").get<std::string>());
+        EXPECT_EQ(expected[i].startMs, Milliseconds(chapters[i].at("start_time")));
+        EXPECT_EQ(expected[i].endMs, Milliseconds(chapters[i].at("end_time")));
+    }
 }
 
 } // namespace orvtemporalxmp::test

@@ -1,5 +1,6 @@
 // Media files made and read by programs nobody here wrote: FFmpeg makes a container from a
-// generated source, ExifTool writes a track of markers into it and reads the markers back.
+// generated source, ExifTool writes a track of markers into it and reads the markers back, and
+// FFmpeg reads the captions and chapters our writers make.
 //
 // Commands are built only from fixed program names, fixed arguments of the tests and paths of
 // files the test made in its own temporary directory.
@@ -9,8 +10,10 @@
 #include "support/external_tool.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvtemporalxmp::test {
@@ -48,6 +51,23 @@ struct ExifToolTrack {
 
 // The first track of the file at `path`, as ExifTool reads it.
 ExifToolTrack ReadFirstTrackWithExifTool(const std::string& path);
+
+// FFmpeg reads `text`, written as the file `name` (whose extension names the format), without a
+// word on standard error, and ffprobe finds one packet per cue at the times of `cuesMs`
+// ([start, end) in milliseconds). Skips the test when ffprobe is not installed.
+void ExpectFFmpegReadsCues(const std::string& name, const std::string& text,
+                           const std::vector<std::pair<std::int64_t, std::int64_t>>& cuesMs);
+
+struct FFmpegChapter {
+    std::string title;
+    std::int64_t startMs;
+    std::int64_t endMs;
+};
+
+// FFmpeg muxes the chapters of the metadata file `text` into a clip it makes, without a
+// warning, and ffprobe reads back from the clip the titles and times of `expected`. Skips the
+// test when FFmpeg is not installed.
+void ExpectFFmpegMuxesChapters(const std::string& text, const std::vector<FFmpegChapter>& expected);
 
 } // namespace orvtemporalxmp::test
 
