@@ -18,6 +18,27 @@ struct ToolRun {
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& workDir,
                 const std::string& stdinPath = "");
 
+// The tool started in the background, for a test that acts while the command runs; stdin is
+// /dev/null. Waits for the tool when it goes.
+class BackgroundToolRun {
+public:
+    BackgroundToolRun(const std::vector<std::string>& arguments, const std::string& workDir);
+    ~BackgroundToolRun();
+    BackgroundToolRun(const BackgroundToolRun&) = delete;
+    BackgroundToolRun& operator=(const BackgroundToolRun&) = delete;
+
+    // Whether the tool has not exited yet.
+    bool Running();
+    // Waits for the tool to exit and answers what it did.
+    ToolRun Finish();
+
+private:
+    std::string m_workDir;
+    int m_pid = -1;
+    int m_status = 0;
+    bool m_exited = false;
+};
+
 // The lines of a text, without their line breaks.
 std::vector<std::string> LinesOf(const std::string& text);
 
