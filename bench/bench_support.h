@@ -76,11 +76,12 @@ struct ProcessRun {
     bool Succeeded() const { return status == 0; }
 };
 
-// Runs a program (arguments[0], a path) with its standard output to /dev/null and answers its
+// Runs a program (arguments[0], a path) with its standard output to `output` and answers its
 // exit status, its wall time and its peak resident size. The child's peak counts the resident
 // size of this process when it started the child (the kernel keeps it across exec), so a
 // program that measures children must hold little memory itself.
-inline ProcessRun RunProcess(const std::vector<std::string>& arguments) {
+inline ProcessRun RunProcess(const std::vector<std::string>& arguments,
+                             const std::string& output = "/dev/null") {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -88,7 +89,8 @@ inline ProcessRun RunProcess(const std::vector<std::string>& arguments) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ProcessRun run;
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;

@@ -1,10 +1,12 @@
 // temporal-xmp index and search as a user runs them, whole process.
 //
-// BM_Index: an archive of ORVTEMPORALXMP_INDEX_BENCH_FILES sidecars (default 10,000) of 20
-// markers each, indexed into a fresh index on 1, 2, 4 and 8 threads; the counter speedup is
-// the one-thread time over this run's (the aim: at least 5 at 8 threads, on a machine that has
-// 8 cores). BM_Search: a word query over an index of ORVTEMPORALXMP_INDEX_BENCH_MARKERS markers
-// (default 1,000,000), in 1,000 files; the aim is under 50 ms.
+// BM_Index: an archive of ORVTEMPORALXMP_INDEX_BENCH_FILES files (default 10,000), a third each
+// of XMP sidecars and of JPEG and MP4 files that ExifTool wrote, 20 markers each, indexed into
+// a fresh index on 1, 2, 4 and 8 threads. The counter speedup is the one-thread time of the
+// same run over this one's (the aim: at least 5 at 8 threads); cores says how many the machine
+// has, since a machine of fewer cores cannot show more. BM_Search: a word query over an index of
+// ORVTEMPORALXMP_INDEX_BENCH_MARKERS markers (default 1,000,000), in 1,000 files; the aim is under
+// 50 ms.
 //
 // The archives are written once into the build tree, outside the timed loops.
 #include "bench_support.h"
@@ -16,7 +18,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,7 +34,131 @@ long Setting(const char* name, long fallback) {
     return std::max(1L, text != nullptr ? std::strtol(text, nullptr, 10) : fallback);
 }
 
-// A sidecar with one speech track of `markers` words, every 97th of them "budget".
+// The archive is made of three templates written once by the programs that own their formats:
+// an XMP sidecar and a JPEG and an MP4 file, into which ExifTool writes one speech track of
+// kMarkers words whose names are placeholders of six characters ("wKK000" for marker KK) and
+// the instance ID "xmp.iid:00000000". Every file of the archive is a copy of one of them with
+// those placeholders overwritten in place, so that each file says other words and has an
+// identity of its own while every box and segment length stays valid.
+constexpr long kMarkers = 20;
+
+struct Template {
+    std::string extension;
+    std::string bytes;
+    std::vector<std::size_t> names; // offset of marker k's name
+    std::size_t instance = 0;       // offset of the eight digits of the instance ID
+};
+
+bool Shell(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes the three templates into `folder` with ffmpeg and exiftool; empty when either fails
+// or a placeholder is not where it should be.
+std::vector<Template> MakeTemplates(const std::string& folder) {
+    fs::create_directories(folder);
+    std::string markers;
+    for (long k = 0; k < kMarkers; ++k) {
+        char name[8];
+        std::snprintf(name, sizeof name, "w%02ld000", k);
+        markers += std::string(k == 0 ? "" : ",") + "{Name=" + name +
+                   ",Speaker=" + (k % 2 != 0 ? "Ann" : "Bob") +
+                   ",StartTime=" + std::to_string(k * 25) + ",Duration=20}";
+    }
+    const std::string arguments = folder + "/arguments.txt";
+    std::ofstream(arguments) << "-XMP-xmpMM:InstanceID=xmp.iid:00000000\n"
+                             << "-XMP-xmpDM:Tracks=[{TrackName=Words,TrackType=Speech,"
+                             << "FrameRate=f25,Markers=[" << markers << "]}]\n";
+    const std::string ffmpeg = "ffmpeg -y -v error -nostdin -f lavfi ";
+    const std::string exiftool = "exiftool -q -overwrite_original -@ " + arguments + " ";
+    std::vector<Template> templates;
+    for (const char* extension : {"xmp", "jpg", "mp4"}) {
+        const std::string path = folder + "/template." + extension;
+        fs::remove(path);
+        bool made = false;
+        if (std::string(extension) == "xmp") {
+            made = Shell("exiftool -q -@ " + arguments + " -o " + path);
+        } else if (std::string(extension) == "jpg") {
+            made = Shell(ffmpeg + "-i color=c=red:s=64x64 -frames:v 1 " + path) &&
+                   Shell(exiftool + path);
+        } else {
+            made = Shell(ffmpeg + "-i testsrc=s=64x64:r=25 -t 1 -c:v mpeg4 " + path) &&
+                   Shell(exiftool + path);
+        }
+        if (!made) {
+            return {};
+        }
+        Template t{extension, ReadAll(path), {}, 0};
+        for (long k = 0; k < kMarkers; ++k) {
+            char name[16];
+            std::snprintf(name, sizeof name, ">w%02ld000<", k);
+            const std::size_t at = t.bytes.find(name);
+            if (at == std::string::npos) {
+                return {};
+            }
+            t.names.push_back(at + 1);
+        }
+        const std::size_t instance = t.bytes.find("xmp.iid:00000000");
+        if (instance == std::string::npos) {
+            return {};
+        }
+        t.instance = instance + 8;
+        templates.push_back(std::move(t));
+    }
+    return templates;
+}
+
+// File `file` of the archive: its template's bytes with words of its own, every 97th marker
+// of the archive "budget".
+std::string ArchiveFile(const Template& t, long file) {
+    std::string bytes = t.bytes;
+    for (long k = 0; k < kMarkers; ++k) {
+        const long n = file * kMarkers + k;
+        char name[8];
+        if (n % 97 == 0) {
+            std::snprintf(name, sizeof name, "budget");
+        } else {
+            std::snprintf(name, sizeof name, "w%05ld", n % 100000);
+        }
+        bytes.replace(t.names[static_cast<std::size_t>(k)], 6, name);
+    }
+    char instance[16];
+    std::snprintf(instance, sizeof instance, "%08ld", file % 100000000);
+    bytes.replace(t.instance, 8, instance);
+    return bytes;
+}
+
+// Writes `files` files into `folder` once, a third of each kind in a hundred subfolders; false
+// when it cannot. The mark of a complete archive lies beside it, so that indexing it counts
+// only the archive's files.
+bool WriteArchive(const std::string& folder, long files) {
+    const std::string done = folder + ".complete-" + std::to_string(files);
+    if (fs::exists(done)) {
+        return true;
+    }
+    fs::remove_all(folder);
+    const std::vector<Template> templates = MakeTemplates(folder + "-templates");
+    if (templates.empty()) {
+        return false;
+    }
+    for (long f = 0; f < files; ++f) {
+        const Template& t = templates[static_cast<std::size_t>(f) % templates.size()];
+        const std::string sub = folder + "/" + std::to_string(f % 100);
+        fs::create_directories(sub);
+        std::ofstream(sub + "/clip" + std::to_string(f) + "." + t.extension, std::ios::binary)
+            << ArchiveFile(t, f);
+    }
+    std::ofstream(done) << "";
+    return fs::exists(done);
+}
+
+// A sidecar of the search archive: one speech track of `markers` words, every 97th of them
+// "budget".
 std::string Sidecar(long file, long markers) {
     std::string text =
         "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
@@ -52,8 +180,9 @@ std::string Sidecar(long file, long markers) {
                   "</rdf:Description></rdf:RDF></x:xmpmeta>";
 }
 
-// Writes `files` sidecars of `markers` markers into `folder` once; false when it cannot.
-bool WriteArchive(const std::string& folder, long files, long markers) {
+// Writes `files` sidecars of `markers` markers into `folder` once, for the search; false when
+// it cannot.
+bool WriteSidecars(const std::string& folder, long files, long markers) {
     const std::string done =
         folder + "/.complete-" + std::to_string(files) + "x" + std::to_string(markers);
     if (fs::exists(done)) {
@@ -72,10 +201,10 @@ bool WriteArchive(const std::string& folder, long files, long markers) {
 
 double g_maxRssMegabytes = 0;
 
-// Runs a command with its output to /dev/null; answers its wall time, or a negative time when
+// Runs a command with its output to `output`; answers its wall time, or a negative time when
 // it failed. The highest peak resident size of the runs goes into g_maxRssMegabytes.
-double Run(const std::vector<std::string>& arguments) {
-    const bench_support::ProcessRun run = bench_support::RunProcess(arguments);
+double Run(const std::vector<std::string>& arguments, const std::string& output = "/dev/null") {
+    const bench_support::ProcessRun run = bench_support::RunProcess(arguments, output);
     g_maxRssMegabytes = std::max(g_maxRssMegabytes, run.maxRssMegabytes);
     return run.Succeeded() ? run.seconds : -1;
 }
@@ -85,20 +214,26 @@ double g_oneThreadSeconds = 0;
 void BM_Index(benchmark::State& state) {
     const long files = Setting("ORVTEMPORALXMP_INDEX_BENCH_FILES", 10000);
     const std::string folder = kDir + "/archive";
-    if (!WriteArchive(folder, files, 20)) {
+    if (!WriteArchive(folder, files)) {
         state.SkipWithError("cannot write the archive");
         return;
     }
     const std::string index = kDir + "/archive.sqlite";
+    const std::string summary = kDir + "/archive-summary.txt";
+    // What a run must say, so that a figure never comes from files it failed to read.
+    const std::string expected = std::to_string(files) + " files indexed (" +
+                                 std::to_string(files * kMarkers) + " markers), 0 unchanged";
     const std::string jobs = std::to_string(state.range(0));
     g_maxRssMegabytes = 0;
     double total = 0;
     for (auto _ : state) {
-        fs::remove(index);
-        const double seconds =
-            Run({ORVTEMPORALXMP_TEMPORAL_XMP, "index", folder, "-o", index, "--jobs", jobs});
-        if (seconds < 0) {
-            state.SkipWithError("temporal-xmp index failed");
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            fs::remove(index + suffix);
+        }
+        const double seconds = Run(
+            {ORVTEMPORALXMP_TEMPORAL_XMP, "index", folder, "-o", index, "--jobs", jobs}, summary);
+        if (seconds < 0 || ReadAll(summary).rfind(expected, 0) != 0) {
+            state.SkipWithError(("temporal-xmp index failed: " + ReadAll(summary)).c_str());
             return;
         }
         state.SetIterationTime(seconds);
@@ -113,6 +248,7 @@ void BM_Index(benchmark::State& state) {
     if (g_oneThreadSeconds > 0) {
         state.counters["speedup"] = g_oneThreadSeconds / mean;
     }
+    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
 BENCHMARK(BM_Index)->ArgName("jobs")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(
     benchmark::kMillisecond);
@@ -124,7 +260,7 @@ void BM_Search(benchmark::State& state) {
     const std::string index = kDir + "/search.sqlite";
     const bool fresh = !fs::exists(folder + "/.complete-" + std::to_string(files) + "x" +
                                    std::to_string(std::max(1L, markers / files)));
-    if (!WriteArchive(folder, files, std::max(1L, markers / files))) {
+    if (!WriteSidecars(folder, files, std::max(1L, markers / files))) {
         state.SkipWithError("cannot write the archive");
         return;
     }
