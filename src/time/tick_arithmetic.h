@@ -46,6 +46,11 @@ inline bool CheckedAdd(std::int64_t a, std::int64_t b, std::int64_t* result) {
     return !__builtin_add_overflow(a, b, result);
 }
 
+// True and *result = a - b when the difference fits; false (and *result wrapped) otherwise.
+inline bool CheckedSub(std::int64_t a, std::int64_t b, std::int64_t* result) {
+    return !__builtin_sub_overflow(a, b, result);
+}
+
 inline bool CheckedMul(std::int64_t a, std::int64_t b, std::int64_t* result) {
     return !__builtin_mul_overflow(a, b, result);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -358,6 +359,37 @@ TEST(TemporalMetadataCollector, NestedWindowsStayInsideTheRequest) {
         EXPECT_EQ(Collect(*c.meta, kCollect_BaseMarkers | kCollect_IngredientMarkers, c.start,
                           c.duration),
                   c.expected);
+    }
+}
+
+// A window that opens at the very start of the tick range is open at that end: every marker
+// after it is seen where it lies, top document and nested ones alike.
+TEST(TemporalMetadataCollector, WindowFromTheFarPastShowsMarkersWhereTheyLie) {
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const SXMPMeta meta = BuildComposition({"T",
+                                            {{"base", {{"top", "1", "1"}, {"early", "-5", "1"}}}},
+                                            {{"A", "time:0d10", "time:10d10"}}},
+                                           {{"A", {{"a", {{"a", "2", "1"}}}}}});
+    const Row early = MarkerRow("early", "T", -Sec(5), Sec(1));
+    const Row top = MarkerRow("top", "T", Sec(1), Sec(1));
+    const Row a = MarkerRow("a", "A", Sec(12), Sec(1));
+    struct Case {
+        std::int64_t start;
+        std::int64_t duration;
+        std::vector<Row> expected;
+        const char* note;
+    };
+    const Case cases[] = {
+        {kMin, U, {early, top, a}, "open at both ends"},
+        {kMin + 1, U, {early, top, a}, "one tick later"},
+        {kMin, U - Sec(1), {early}, "closing before 0"},
+        {-Sec(4), U, {top, a}, "an ordinary start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(
+            Collect(meta, kCollect_BaseMarkers | kCollect_IngredientMarkers, c.start, c.duration),
+            c.expected);
     }
 }
 

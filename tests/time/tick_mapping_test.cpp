@@ -44,6 +44,15 @@ TEST(TickMapping, MapsThroughScale) {
         {kInt64Max - 1, 0, 10, 2.0, kInt64Max},
         {kInt64Min, 0, -10, 2.0, kInt64Min},
         {1, 1, 7, std::numeric_limits<double>::quiet_NaN(), 7},
+        // A difference t - s beyond the range does not decide the result: from a window that
+        // opens at the far past, a time lands where it belongs.
+        {254016000000, kInt64Min, kInt64Min, 1.0, 254016000000},
+        {5, kInt64Min, kInt64Min + 10, 1.0, 15},
+        {kInt64Max - 1, kInt64Min, kInt64Min, 1.0, kInt64Max - 1},
+        {-5, kInt64Max - 1, kInt64Max - 1, 1.0, -5},
+        {std::int64_t{1} << 62, kInt64Min, kInt64Min, 0.5, -(std::int64_t{1} << 61)},
+        {std::int64_t{1} << 62, kInt64Min, kInt64Min, 0.75, std::int64_t{1} << 60},
+        {0, kInt64Min, 3, std::numeric_limits<double>::quiet_NaN(), 3},
         // The open end stays open whatever the mapping.
         {kU, 0, 0, 1.0, kU},
         {kU, 5, -100, -0.25, kU},
@@ -60,6 +69,10 @@ TEST(TickMapping, UnmapsWhatWasMapped) {
     EXPECT_EQ(UnmapTicks(MapTicks(15, 10, 100, 2.0), 10, 100, 2.0), 15);
     EXPECT_EQ(UnmapTicks(130, 30, 100, -2.0), 15);
     EXPECT_EQ(UnmapTicks(kU, 1, 2, 3.0), kU);
+    // A difference beyond the range does not decide the result.
+    EXPECT_EQ(UnmapTicks(kInt64Min, 200, 100, 1.0), kInt64Min + 100);
+    EXPECT_EQ(UnmapTicks(std::int64_t{1} << 61, kInt64Min, kInt64Min, 2.0),
+              -(std::int64_t{1} << 60) * 3);
     // Scale 0 divides to infinity or NaN, both total.
     EXPECT_EQ(UnmapTicks(5, 1, 5, 0.0), 1);
     EXPECT_EQ(UnmapTicks(6, 0, 5, 0.0), kInt64Max);
