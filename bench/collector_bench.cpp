@@ -148,19 +148,34 @@ void BM_CollectLongTrack(benchmark::State& state) {
     const int markers = static_cast<int>(state.range(0));
     RunCollector(state, Fixture<LongTrack>(markers), markers);
 }
-BENCHMARK(BM_CollectLongTrack)->Arg(5000)->Arg(500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectLongTrack)
+    ->ArgName("markers")
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Arg(500000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CollectFlatIngredients(benchmark::State& state) {
     const int ingredients = static_cast<int>(state.range(0));
     RunCollector(state, Fixture<FlatComposition>(ingredients), ingredients * 10);
 }
-BENCHMARK(BM_CollectFlatIngredients)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectFlatIngredients)
+    ->ArgName("ingredients")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CollectChain1000Deep(benchmark::State& state) {
     const int markers = static_cast<int>(state.range(0));
     RunCollector(state, Fixture<ChainOf1000>(markers), markers);
 }
-BENCHMARK(BM_CollectChain1000Deep)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectChain1000Deep)
+    ->ArgName("markers")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace orvtemporalxmp

@@ -168,7 +168,7 @@ void BM_SaveLoadedTrackList(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(5000)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
+    b->ArgName("markers")->Arg(5000)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_AddMarkersToTrack)->Apply(Sizes);

@@ -69,7 +69,12 @@ void BM_AddIngredientsFlat(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
     ReportMemory(state, peak);
 }
-BENCHMARK(BM_AddIngredientsFlat)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddIngredientsFlat)
+    ->ArgName("ingredients")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 // Document v adds document v - 1 and is saved, so it files the whole chain below it; the top
 // document then adds the last one. Every document of the chain stays alive, as in a host that
@@ -101,7 +106,12 @@ void BM_AddIngredientsVertical(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * depth);
     ReportMemory(state, peak);
 }
-BENCHMARK(BM_AddIngredientsVertical)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddIngredientsVertical)
+    ->ArgName("ingredients")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 // The same chain added with clipping: each level walks the nested placements down to the
 // bottom of the chain.
@@ -122,7 +132,12 @@ void BM_AddIngredientsVerticalClipped(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * depth);
 }
-BENCHMARK(BM_AddIngredientsVerticalClipped)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddIngredientsVerticalClipped)
+    ->ArgName("ingredients")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 // Opening a saved composition and reading its pantry of `count` items, each a document with
 // a few fields: every item is extracted into an entry of its own before the list is kept.
@@ -154,7 +169,12 @@ void BM_LoadPantryList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
     ReportMemory(state, peak);
 }
-BENCHMARK(BM_LoadPantryList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPantryList)
+    ->ArgName("ingredients")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace orvtemporalxmp

@@ -257,9 +257,9 @@ void BM_ParseCollectJson(benchmark::State& state) {
 // 170000 markers make about 50 MB; ORVTEMPORALXMP_EXCHANGE_BENCH_SMALL keeps to 17000.
 std::vector<int> MarkerCounts() {
     if (std::getenv("ORVTEMPORALXMP_EXCHANGE_BENCH_SMALL") != nullptr) {
-        return {17000};
+        return {1700, 17000};
     }
-    return {17000, 170000};
+    return {1700, 17000, 170000};
 }
 
 void Sizes(benchmark::internal::Benchmark* bench) {

@@ -6,7 +6,7 @@
 // same run over this one's (the aim: at least 5 at 8 threads); cores says how many the machine
 // has, since a machine of fewer cores cannot show more. BM_Search: a word query over an index of
 // ORVTEMPORALXMP_INDEX_BENCH_MARKERS markers (default 1,000,000), in 1,000 files; the aim is under
-// 50 ms.
+// 50 ms. Both run at a tenth and a hundredth of their size too, to show how they grow.
 //
 // The archives are written once into the build tree, outside the timed loops.
 #include "bench_support.h"
@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -209,21 +210,28 @@ double Run(const std::vector<std::string>& arguments, const std::string& output 
     return run.Succeeded() ? run.seconds : -1;
 }
 
-double g_oneThreadSeconds = 0;
+// The largest size and a tenth and a hundredth of it (at least 1 each).
+std::vector<long> SizesUpTo(long largest) {
+    return {std::max(1L, largest / 100), std::max(1L, largest / 10), largest};
+}
+
+// Each archive's one-thread time, for the runs on more threads that follow it.
+std::map<long, double> g_oneThreadSeconds;
 
 void BM_Index(benchmark::State& state) {
-    const long files = Setting("ORVTEMPORALXMP_INDEX_BENCH_FILES", 10000);
-    const std::string folder = kDir + "/archive";
+    const long files = static_cast<long>(state.range(0));
+    const std::string name = "archive-" + std::to_string(files);
+    const std::string folder = kDir + "/" + name;
     if (!WriteArchive(folder, files)) {
         state.SkipWithError("cannot write the archive");
         return;
     }
-    const std::string index = kDir + "/archive.sqlite";
-    const std::string summary = kDir + "/archive-summary.txt";
+    const std::string index = kDir + "/" + name + ".sqlite";
+    const std::string summary = kDir + "/" + name + "-summary.txt";
     // What a run must say, so that a figure never comes from files it failed to read.
     const std::string expected = std::to_string(files) + " files indexed (" +
                                  std::to_string(files * kMarkers) + " markers), 0 unchanged";
-    const std::string jobs = std::to_string(state.range(0));
+    const std::string jobs = std::to_string(state.range(1));
     g_maxRssMegabytes = 0;
     double total = 0;
     for (auto _ : state) {
@@ -240,24 +248,34 @@ void BM_Index(benchmark::State& state) {
         total += seconds;
     }
     const double mean = total / static_cast<double>(state.iterations());
-    if (state.range(0) == 1) {
-        g_oneThreadSeconds = mean;
+    double& oneThread = g_oneThreadSeconds[files];
+    if (state.range(1) == 1) {
+        oneThread = mean;
     }
     state.counters["files_per_s"] = static_cast<double>(files) / mean;
     state.counters["max_rss_MB"] = g_maxRssMegabytes;
-    if (g_oneThreadSeconds > 0) {
-        state.counters["speedup"] = g_oneThreadSeconds / mean;
+    if (oneThread > 0) {
+        state.counters["speedup"] = oneThread / mean;
     }
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
-BENCHMARK(BM_Index)->ArgName("jobs")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+
+void IndexSizes(benchmark::internal::Benchmark* bench) {
+    bench->ArgNames({"files", "jobs"});
+    for (const long files : SizesUpTo(Setting("ORVTEMPORALXMP_INDEX_BENCH_FILES", 10000))) {
+        for (const long jobs : {1, 2, 4, 8}) {
+            bench->Args({files, jobs});
+        }
+    }
+    bench->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_Index)->Apply(IndexSizes);
 
 void BM_Search(benchmark::State& state) {
-    const long markers = Setting("ORVTEMPORALXMP_INDEX_BENCH_MARKERS", 1000000);
+    const long markers = static_cast<long>(state.range(0));
     const long files = 1000;
-    const std::string folder = kDir + "/search-archive";
-    const std::string index = kDir + "/search.sqlite";
+    const std::string folder = kDir + "/search-archive-" + std::to_string(markers);
+    const std::string index = folder + ".sqlite";
     const bool fresh = !fs::exists(folder + "/.complete-" + std::to_string(files) + "x" +
                                    std::to_string(std::max(1L, markers / files)));
     if (!WriteSidecars(folder, files, std::max(1L, markers / files))) {
@@ -281,10 +299,18 @@ void BM_Search(benchmark::State& state) {
         }
         state.SetIterationTime(seconds);
     }
-    state.counters["markers"] = static_cast<double>(markers);
+    state.counters["markers"] = static_cast<double>(files * std::max(1L, markers / files));
     state.counters["max_rss_MB"] = g_maxRssMegabytes;
 }
-BENCHMARK(BM_Search)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void SearchSizes(benchmark::internal::Benchmark* bench) {
+    bench->ArgName("markers");
+    for (const long markers : SizesUpTo(Setting("ORVTEMPORALXMP_INDEX_BENCH_MARKERS", 1000000))) {
+        bench->Arg(markers);
+    }
+    bench->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_Search)->Apply(SearchSizes);
 
 } // namespace
 

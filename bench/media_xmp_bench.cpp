@@ -12,7 +12,7 @@ namespace {
 
 using orvtemporalxmp::XMPPacketLocation;
 
-constexpr std::size_t kMiB = 1024 * 1024;
+constexpr std::size_t kKiB = 1024;
 
 const std::string kHeader = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>";
 const std::string kTrailer = "<?xpacket end='w'?>";
@@ -87,7 +87,7 @@ void Find(benchmark::State& state, const std::string& input) {
 }
 
 std::size_t Size(const benchmark::State& state) {
-    return static_cast<std::size_t>(state.range(0)) * kMiB;
+    return static_cast<std::size_t>(state.range(0)) * kKiB;
 }
 
 void BM_CopyFloor(benchmark::State& state) {
@@ -115,11 +115,16 @@ void BM_FindInMp4(benchmark::State& state) {
     Find(state, Mp4(Size(state)));
 }
 
-BENCHMARK(BM_CopyFloor)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindInSidecar)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanUnknownBytes)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindInPdf)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindInMp4)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+// Inputs of 512 KiB, 5 MiB and 50 MiB.
+void Sizes(benchmark::internal::Benchmark* bench) {
+    bench->ArgName("KiB")->Arg(512)->Arg(5120)->Arg(51200)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_CopyFloor)->Apply(Sizes);
+BENCHMARK(BM_FindInSidecar)->Apply(Sizes);
+BENCHMARK(BM_ScanUnknownBytes)->Apply(Sizes);
+BENCHMARK(BM_FindInPdf)->Apply(Sizes);
+BENCHMARK(BM_FindInMp4)->Apply(Sizes);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Drawing a large composition: 1,000 nested documents and 50,000 markers must draw in well
-// under a second, and thinning keeps the picture small enough for a browser to open.
+// under a second, and thinning keeps the picture small enough for a browser to open. Smaller
+// compositions of 10 and 100 documents show how the drawing grows.
 #include "model/report_back.h"
 
 #include <orvtemporalxmp/provenance.h>
@@ -37,15 +38,16 @@ XMPProvenanceRecord MarkerRecord(const std::string& name, const char* track, con
     return record;
 }
 
-// A two-hour composition: 1,000 ingredients of 7.2 s side by side, each with 49 markers of its
-// own (speech lines and points), and 1,000 chapter markers on the top document.
-XMPProvenanceCollection LargeComposition() {
-    constexpr int kIngredients = 1000;
-    constexpr int kMarkersEach = 49;
-    const std::int64_t length = 7200 * kSecond / kIngredients;
+constexpr int kMarkersEach = 49;
+
+// A two-hour composition: `ingredients` (1,000 at most) ingredients side by side, each with 49
+// markers of its own (speech lines and points), and one chapter marker each on the top
+// document.
+XMPProvenanceCollection LargeComposition(int ingredients) {
+    const std::int64_t length = 7200 * kSecond / ingredients;
     XMPProvenanceCollection collection;
-    collection.reserve(kIngredients * (kMarkersEach + 2));
-    for (int i = 0; i < kIngredients; ++i) {
+    collection.reserve(static_cast<std::size_t>(ingredients) * (kMarkersEach + 2));
+    for (int i = 0; i < ingredients; ++i) {
         const std::int64_t start = i * length;
         collection.push_back(
             MarkerRecord("Chapter " + std::to_string(i), "Chapters", "Chapter", start, length, {}));
@@ -76,22 +78,34 @@ XMPProvenanceCollection LargeComposition() {
 }
 
 void BM_DrawTimelineSVG(benchmark::State& state) {
-    const XMPProvenanceCollection collection = LargeComposition();
+    const int ingredients = static_cast<int>(state.range(0));
+    const XMPProvenanceCollection collection = LargeComposition(ingredients);
     XMPTimelineOptions options;
-    options.width = static_cast<int>(state.range(0));
+    options.width = static_cast<int>(state.range(1));
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string svg = DrawTimelineSVG(collection, options);
         bytes = svg.size();
         benchmark::DoNotOptimize(svg.data());
     }
-    state.counters["markers"] = 50000;
+    state.counters["markers"] = ingredients * (kMarkersEach + 1);
     state.counters["svg_MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_DrawTimelineSVG)->Arg(1200)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Arguments: ingredients, picture width.
+void DrawingSizes(benchmark::internal::Benchmark* bench) {
+    bench->ArgNames({"ingredients", "width"});
+    for (const int width : {1200, 20000}) {
+        for (const int ingredients : {10, 100, 1000}) {
+            bench->Args({ingredients, width});
+        }
+    }
+    bench->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_DrawTimelineSVG)->Apply(DrawingSizes);
 
 void BM_MakeTimelinePage(benchmark::State& state) {
-    const XMPProvenanceCollection collection = LargeComposition();
+    const XMPProvenanceCollection collection = LargeComposition(static_cast<int>(state.range(0)));
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string page = MakeTimelinePage(collection, XMPTimelineOptions{});
@@ -100,7 +114,12 @@ void BM_MakeTimelinePage(benchmark::State& state) {
     }
     state.counters["page_MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_MakeTimelinePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeTimelinePage)
+    ->ArgName("ingredients")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

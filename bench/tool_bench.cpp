@@ -2,9 +2,9 @@
 // on a large sidecar, and expat merely tokenising the same file. Each run is a fresh process,
 // so the figures include starting up, reading the file and writing the output (to /dev/null).
 //
-// The sidecar is written once, outside the timed loop: a top document whose tracks hold most
-// of the markers, and a pantry document, placed twice, that holds the rest. Its size is
-// ORVTEMPORALXMP_TOOL_BENCH_MB megabytes (default 50).
+// Each sidecar is written once, outside the timed loop: a top document whose tracks hold most
+// of the markers, and a pantry document, placed twice, that holds the rest. The largest is
+// ORVTEMPORALXMP_TOOL_BENCH_MB megabytes (default 50); the others a tenth and a hundredth of it.
 //
 // Counters: vs_expat, the run's time over expat's best time on the same file (the target is
 // at most 3); max_rss_MB, the child's peak resident size, and rss_per_packet, that over the
@@ -14,8 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,12 +26,15 @@
 
 namespace {
 
-constexpr const char* kFileName = ORVTEMPORALXMP_TOOL_BENCH_DIR "/tool_bench_sidecar.xmp";
-
-std::size_t TargetBytes() {
+std::int64_t LargestKibibytes() {
     const char* megabytes = std::getenv("ORVTEMPORALXMP_TOOL_BENCH_MB");
     const long value = megabytes != nullptr ? std::strtol(megabytes, nullptr, 10) : 50;
-    return static_cast<std::size_t>(std::max(1L, value)) * 1024 * 1024;
+    return static_cast<std::int64_t>(std::max(1L, value)) * 1024;
+}
+
+std::string FileName(std::int64_t kibibytes) {
+    return ORVTEMPORALXMP_TOOL_BENCH_DIR "/tool_bench_sidecar_" + std::to_string(kibibytes) +
+           "k.xmp";
 }
 
 void AppendMarkers(std::string* out, int track, std::size_t bytes) {
@@ -48,9 +53,9 @@ void AppendMarkers(std::string* out, int track, std::size_t bytes) {
     *out += "</rdf:Seq></xmpDM:markers></rdf:li>\n";
 }
 
-// Writes the sidecar and answers its size, or 0 when it cannot be written.
-std::size_t WriteSidecar() {
-    const std::size_t target = TargetBytes();
+// Writes a sidecar of about `target` bytes and answers its size, or 0 when it cannot be
+// written.
+std::size_t WriteSidecar(const std::string& fileName, std::size_t target) {
     std::string text = "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
                        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
                        "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
@@ -75,40 +80,45 @@ std::size_t WriteSidecar() {
     AppendMarkers(&text, 4, target > text.size() ? target - text.size() : 0);
     text += "</rdf:Bag></xmpDM:Tracks></rdf:li></rdf:Bag></xmpMM:Pantry>\n"
             "</rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end='w'?>\n";
-    std::FILE* file = std::fopen(kFileName, "wb");
+    std::FILE* file = std::fopen(fileName.c_str(), "wb");
     const bool written = file != nullptr &&
                          std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
                          std::fclose(file) == 0;
     return written ? text.size() : 0;
 }
 
-// The sidecar's size in bytes, written on first use. It is written by a child process: a
-// program's peak resident size passes to the programs it starts (the kernel keeps it across
-// exec), so this one must never hold the file itself.
-std::size_t Sidecar() {
-    static const std::size_t size = [] {
-        const pid_t writer = fork();
-        if (writer == 0) {
-            _exit(WriteSidecar() > 0 ? 0 : 1);
-        }
-        int status = 0;
-        if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "%s: cannot be written\n", kFileName);
-            std::exit(1);
-        }
-        struct stat info {};
-        stat(kFileName, &info);
-        return static_cast<std::size_t>(info.st_size);
-    }();
-    return size;
+// The size in bytes of the sidecar of about `kibibytes` KiB, written on first use. It is
+// written by a child process: a program's peak resident size passes to the programs it starts
+// (the kernel keeps it across exec), so this one must never hold the file itself.
+std::size_t Sidecar(std::int64_t kibibytes) {
+    static std::map<std::int64_t, std::size_t> sizes;
+    const auto found = sizes.find(kibibytes);
+    if (found != sizes.end()) {
+        return found->second;
+    }
+    const std::string fileName = FileName(kibibytes);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        _exit(WriteSidecar(fileName, static_cast<std::size_t>(kibibytes) * 1024) > 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s: cannot be written\n", fileName.c_str());
+        std::exit(1);
+    }
+    struct stat info {};
+    stat(fileName.c_str(), &info);
+    return sizes[kibibytes] = static_cast<std::size_t>(info.st_size);
 }
 
-double g_expatBestSeconds = 0;
+// Expat's best time on each size, for the runs of temporal-xmp that follow it.
+std::map<std::int64_t, double> g_expatBestSeconds;
 
 void RunProcesses(benchmark::State& state, const std::vector<std::string>& arguments,
                   bool isExpat) {
-    const std::size_t bytes = Sidecar();
+    const std::size_t bytes = Sidecar(state.range(0));
+    double& expatBest = g_expatBestSeconds[state.range(0)];
     double maxRss = 0;
     double totalSeconds = 0;
     for (auto _ : state) {
@@ -120,34 +130,40 @@ void RunProcesses(benchmark::State& state, const std::vector<std::string>& argum
         state.SetIterationTime(run.seconds);
         totalSeconds += run.seconds;
         maxRss = std::max(maxRss, run.maxRssMegabytes);
-        if (isExpat && (g_expatBestSeconds == 0 || run.seconds < g_expatBestSeconds)) {
-            g_expatBestSeconds = run.seconds;
+        if (isExpat && (expatBest == 0 || run.seconds < expatBest)) {
+            expatBest = run.seconds;
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["file_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     state.counters["max_rss_MB"] = maxRss;
     state.counters["rss_per_packet"] = maxRss * 1024.0 * 1024.0 / static_cast<double>(bytes);
-    if (!isExpat && g_expatBestSeconds > 0) {
+    if (!isExpat && expatBest > 0) {
         // The mean time of this benchmark's runs over expat's best.
         state.counters["vs_expat"] =
-            totalSeconds / static_cast<double>(state.iterations()) / g_expatBestSeconds;
+            totalSeconds / static_cast<double>(state.iterations()) / expatBest;
     }
 }
 
-void BM_ExpatTokenise(benchmark::State& state) {
-    RunProcesses(state, {ORVTEMPORALXMP_EXPAT_TOKENISE, kFileName}, true);
+void Sizes(benchmark::internal::Benchmark* bench) {
+    const std::int64_t largest = LargestKibibytes();
+    bench->ArgName("KiB")->Arg(largest / 100)->Arg(largest / 10)->Arg(largest);
+    bench->UseManualTime()->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_ExpatTokenise)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ExpatTokenise(benchmark::State& state) {
+    RunProcesses(state, {ORVTEMPORALXMP_EXPAT_TOKENISE, FileName(state.range(0))}, true);
+}
+BENCHMARK(BM_ExpatTokenise)->Apply(Sizes);
 
 void BM_CollectJson(benchmark::State& state) {
     const char* format = std::getenv("ORVTEMPORALXMP_TOOL_BENCH_FORMAT");
     RunProcesses(state,
-                 {ORVTEMPORALXMP_TEMPORAL_XMP, "collect", kFileName, "--format",
+                 {ORVTEMPORALXMP_TEMPORAL_XMP, "collect", FileName(state.range(0)), "--format",
                   format != nullptr ? format : "json"},
                  false);
 }
-BENCHMARK(BM_CollectJson)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectJson)->Apply(Sizes);
 
 } // namespace
 

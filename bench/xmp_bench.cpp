@@ -162,8 +162,10 @@ void BM_Serialize(benchmark::State& state) {
 }
 BENCHMARK(BM_Serialize)
     ->ArgNames({"markers", "options"})
+    ->Args({500, 0})
     ->Args({5000, 0})
     ->Args({50000, 0})
+    ->Args({500, kXMP_OmitPacketWrapper | kXMP_UseCompactFormat})
     ->Args({5000, kXMP_OmitPacketWrapper | kXMP_UseCompactFormat})
     ->Args({50000, kXMP_OmitPacketWrapper | kXMP_UseCompactFormat})
     ->Unit(benchmark::kMillisecond);
@@ -175,7 +177,8 @@ void BM_Clone(benchmark::State& state) {
         benchmark::DoNotOptimize(copy.GetInternalRef());
     }
 }
-BENCHMARK(BM_Clone)->ArgName("markers")->Arg(50)->Arg(50000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_Clone)->ArgName("markers")->Arg(50)->Arg(500)->Arg(5000)->Arg(50000)->Unit(
+    benchmark::kNanosecond);
 
 // The write copies the nodes on its path; for a marker that includes the markers array's list
 // of children, so this grows with the array while an untouched clone does not.
@@ -192,8 +195,12 @@ void BM_CloneThenWriteOneField(benchmark::State& state) {
 BENCHMARK(BM_CloneThenWriteOneField)
     ->ArgNames({"markers", "in_marker"})
     ->Args({50, 0})
+    ->Args({500, 0})
+    ->Args({5000, 0})
     ->Args({50000, 0})
     ->Args({50, 1})
+    ->Args({500, 1})
+    ->Args({5000, 1})
     ->Args({50000, 1})
     ->Unit(benchmark::kMicrosecond);
 
@@ -225,6 +232,8 @@ BENCHMARK(BM_BulkWrite)
     ->Args({5000, 0})
     ->Args({50000, 0})
     ->Args({500000, 0})
+    ->Args({5000, 1})
+    ->Args({50000, 1})
     ->Args({500000, 1})
     ->Unit(benchmark::kMillisecond);
 

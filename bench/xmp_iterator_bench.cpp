@@ -64,7 +64,14 @@ void BM_IterateDeep(benchmark::State& state) {
     state.counters["depth"] = depth;
     bench_support::ReportMemory(state, peak);
 }
-BENCHMARK(BM_IterateDeep)->Arg(32)->Arg(64)->Arg(128)->Arg(250)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IterateDeep)
+    ->ArgName("depth")
+    ->Arg(2)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(250)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_IterateNamespaces(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -91,6 +98,7 @@ void BM_IterateNamespaces(benchmark::State& state) {
 }
 BENCHMARK(BM_IterateNamespaces)
     ->ArgName("namespaces")
+    ->Arg(160)
     ->Arg(1000)
     ->Arg(4000)
     ->Arg(16000)

@@ -20,9 +20,9 @@ namespace {
 
 using orvtemporalxmp::SXMPMeta;
 
-// Sizes: 12,500 to 100,000 namespaces, doubling.
+// Sizes: 1,000, then 12,500 to 100,000 namespaces, doubling.
 void ManyNamespaceSizes(benchmark::internal::Benchmark* b) {
-    b->ArgName("namespaces")->Arg(12500)->Arg(25000)->Arg(50000)->Arg(100000);
+    b->ArgName("namespaces")->Arg(1000)->Arg(12500)->Arg(25000)->Arg(50000)->Arg(100000);
 }
 
 // A packet with one top-level property in each of `count` namespaces, one description each.
@@ -114,6 +114,7 @@ void BM_ParseNewNamespacesOfOnePrefix(benchmark::State& state) {
 // 2,000 to 16,000 namespaces, doubling.
 BENCHMARK(BM_ParseNewNamespacesOfOnePrefix)
     ->ArgName("namespaces")
+    ->Arg(160)
     ->Arg(2000)
     ->Arg(4000)
     ->Arg(8000)
@@ -144,6 +145,7 @@ void BM_ParseSmallPacketsOfOnePrefix(benchmark::State& state) {
 // 4,000 to 32,000 packets, doubling.
 BENCHMARK(BM_ParseSmallPacketsOfOnePrefix)
     ->ArgName("packets")
+    ->Arg(320)
     ->Arg(4000)
     ->Arg(8000)
     ->Arg(16000)

@@ -147,7 +147,7 @@ void BM_ParsePacket(benchmark::State& state) {
 // Arguments: markers, compact form (0 or 1).
 void PacketSizes(benchmark::internal::Benchmark* bench) {
     bench->ArgNames({"markers", "compact"});
-    for (const int markers : {5000, 50000}) {
+    for (const int markers : {500, 5000, 50000}) {
         for (const int compact : {0, 1}) {
             bench->Args({markers, compact});
         }
