@@ -171,6 +171,7 @@ void BM_ExpatTokenise(benchmark::State& state) {
 void BM_ParsePacket(benchmark::State& state) {
     const std::string& packet = Packet(static_cast<int>(state.range(0)));
     double peakMegabytes = 0;
+    std::int64_t treeBytes = 0;
     for (auto _ : state) {
         const bench_support::HeapWindow heap;
         auto meta = std::make_unique<SXMPMeta>();
@@ -178,11 +179,17 @@ void BM_ParsePacket(benchmark::State& state) {
         benchmark::DoNotOptimize(meta.get());
         state.PauseTiming();
         peakMegabytes = std::max(peakMegabytes, heap.PeakMegabytes());
+        treeBytes = bench_support::g_heapBytes.load() - heap.start;
         meta.reset();
         state.ResumeTiming();
     }
     Report(state, packet);
     bench_support::ReportMemory(state, peakMegabytes);
+    // What the parsed tree keeps once the parse is over, per byte of packet.
+    state.counters["tree_x_packet"] =
+        static_cast<double>(treeBytes) / static_cast<double>(packet.size());
+    state.counters["heap_x_packet"] =
+        peakMegabytes * 1024.0 * 1024.0 / static_cast<double>(packet.size());
 }
 
 void BM_CollectWithProvenance(benchmark::State& state) {

@@ -180,8 +180,8 @@ void BM_Clone(benchmark::State& state) {
 BENCHMARK(BM_Clone)->ArgName("markers")->Arg(50)->Arg(500)->Arg(5000)->Arg(50000)->Unit(
     benchmark::kNanosecond);
 
-// The write copies the nodes on its path; for a marker that includes the markers array's list
-// of children, so this grows with the array while an untouched clone does not.
+// The write copies the nodes on its path and, of the markers array's list of children, the
+// spine and the one block that holds the marker: a few times the cost at 50 markers, at 50,000.
 void BM_CloneThenWriteOneField(benchmark::State& state) {
     const SXMPMeta meta = DocumentWithMarkers(static_cast<std::size_t>(state.range(0)));
     const char* path = state.range(1) == 0 ? "InstanceID" : "Tracks[1]/xmpDM:markers[1]/xmpDM:name";

@@ -236,7 +236,7 @@ private:
             return false;
         }
         for (std::size_t i = 0; i < entryCount; ++i) {
-            const std::vector<XmpNodePtr>& fields = params.children[i]->children;
+            const NodeList& fields = params.children[i]->children;
             std::size_t next = 0;
             const auto sameText = [&](const char* text, std::size_t length,
                                       const std::string& name) {

@@ -473,7 +473,7 @@ void RdfTreeBuilder::StartNodeElement(Frame& parent, const XmlName& name,
     }
     // A typed node element: a struct whose type is the element's name.
     owner.options |= kXMP_PropValueIsStruct;
-    std::vector<XmpNodePtr> qualifiers = owner.qualifiers;
+    std::vector<XmpNodePtr> qualifiers = owner.qualifiers.ToVector();
     std::string typeURI(name.uri);
     typeURI.append(name.local);
     XmlName rdfType{kRdfURI, "type", "rdf"};
@@ -506,9 +506,7 @@ void RdfTreeBuilder::Text(std::string_view text) {
 void RdfTreeBuilder::EndElement() {
     Frame& frame = m_frames[m_depth - 1];
     if (!frame.children.empty()) {
-        frame.node->children.assign(std::make_move_iterator(frame.children.begin()),
-                                    std::make_move_iterator(frame.children.end()));
-        frame.children.clear();
+        frame.node->children.MoveFrom(frame.children);
     }
     if (frame.kind == FrameKind::StructNode) {
         FinishStruct(*frame.node);
@@ -527,14 +525,14 @@ void RdfTreeBuilder::FinishStruct(XmpNode& node) {
     }
     XmpNodePtr valueNode;
     std::vector<XmpNodePtr> fields;
-    std::vector<XmpNodePtr> qualifiers = node.qualifiers;
-    for (XmpNodePtr& field : node.children) {
+    std::vector<XmpNodePtr> qualifiers = node.qualifiers.ToVector();
+    for (const XmpNodePtr& field : node.children) {
         if (field->nsURI != kRdfURI) {
-            fields.push_back(std::move(field));
+            fields.push_back(field);
         } else if (LocalNameOf(*field) == "value") {
-            valueNode = std::move(field);
+            valueNode = field;
         } else {
-            qualifiers.push_back(std::move(field));
+            qualifiers.push_back(field);
         }
     }
     if (valueNode == nullptr) {
@@ -554,6 +552,7 @@ void RdfTreeBuilder::FinishStruct(XmpNode& node) {
 }
 
 XmpNodePtr RdfTreeBuilder::TakeTree() {
+    m_root->children.MoveFrom(m_topLevel);
     return std::move(m_root);
 }
 

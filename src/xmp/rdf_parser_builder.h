@@ -83,10 +83,10 @@ private:
     };
 
     Frame& Push(FrameKind kind, XmpNode* node);
-    // Where the children of the frame's node go while it is open; top-level properties go
-    // straight to the root, which several rdf:Description elements fill in turn.
+    // Where the children of the frame's node go while it is open; top-level properties go to
+    // one list for the root, which several rdf:Description elements fill in turn.
     std::vector<XmpNodePtr>& ChildrenOf(Frame& frame) {
-        return frame.kind == FrameKind::TopDescription ? m_root->children : frame.children;
+        return frame.kind == FrameKind::TopDescription ? m_topLevel : frame.children;
     }
     void StartInRdf(const XmlName& name, const XmlAttribute* attributes, std::size_t count);
     void StartProperty(Frame& parent, const XmlName& name, const XmlAttribute* attributes,
@@ -100,6 +100,7 @@ private:
 
     NamespacePrefixCache m_names;
     XmpNodePtr m_root;
+    std::vector<XmpNodePtr> m_topLevel; // the root's children, given to it by TakeTree
     // m_frames[0 .. m_depth) are the open elements. A deque, so that a frame's address stays
     // valid while deeper frames are pushed; frames are reused to keep their allocations.
     std::deque<Frame> m_frames;

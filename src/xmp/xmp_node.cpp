@@ -10,8 +10,8 @@ namespace {
 // The nodes that the outermost destruction on this thread still has to release. A node
 // released while one is under way hands its own children over instead of releasing them
 // itself, so the stack holds at most two destructor frames whatever the depth. Whether a node
-// is really released is left to shared_ptr: one still held elsewhere (a clone's, a copied
-// subtree's) only loses a reference, and is never taken apart.
+// is really released is left to its counts: a node, or a block of a list, still held elsewhere
+// (by a clone, a copied subtree) only loses a reference, and is never taken apart.
 thread_local std::vector<XmpNodePtr>* t_pendingRelease = nullptr;
 
 bool IsLeaf(const XmpNode& node) {
@@ -32,13 +32,6 @@ bool HoldsOnlyLeaves(const XmpNode& node) {
     return true;
 }
 
-void MoveInto(std::vector<XmpNodePtr>& pending, std::vector<XmpNodePtr>& nodes) {
-    for (XmpNodePtr& node : nodes) {
-        pending.push_back(std::move(node));
-    }
-    nodes.clear();
-}
-
 } // namespace
 
 XmpNode::~XmpNode() {
@@ -57,8 +50,8 @@ XmpNode::~XmpNode() {
         } catch (const std::bad_alloc&) {
             return; // out of memory: the members release their nodes the ordinary way
         }
-        MoveInto(*pending, children);
-        MoveInto(*pending, qualifiers);
+        children.ReleaseInto(*pending);
+        qualifiers.ReleaseInto(*pending);
         return;
     }
     std::vector<XmpNodePtr> own;
@@ -67,8 +60,8 @@ XmpNode::~XmpNode() {
     } catch (const std::bad_alloc&) {
         return;
     }
-    MoveInto(own, children);
-    MoveInto(own, qualifiers);
+    children.ReleaseInto(own);
+    qualifiers.ReleaseInto(own);
     t_pendingRelease = &own;
     while (!own.empty()) {
         XmpNodePtr node = std::move(own.back());

@@ -9,11 +9,13 @@
 // holds (use_count() > 1) is never changed in place: a writer calls MakeWritable on the slot
 // that holds it, from the root down to the node it changes, and MakeWritable replaces a
 // shared node by a private shallow copy whose children and qualifiers are still shared. So a
-// copy costs nothing until it is written, and a write copies only the nodes on its path.
+// copy costs nothing until it is written, and a write copies only the nodes on its path and,
+// of each list of children it goes down through, the block that holds the next node.
 #ifndef ORVTEMPORALXMP_XMP_XMP_NODE_H
 #define ORVTEMPORALXMP_XMP_XMP_NODE_H
 
 #include "xmp/interned_uri.h"
+#include "xmp/node_list.h"
 
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_types.h>
@@ -25,9 +27,6 @@
 
 namespace orvtemporalxmp::detail {
 
-struct XmpNode;
-using XmpNodePtr = std::shared_ptr<XmpNode>;
-
 // Name of every array item node.
 constexpr const char* kArrayItemName = "[]";
 
@@ -36,8 +35,8 @@ struct XmpNode {
     std::string name;           // qualified "prefix:local"; kArrayItemName for array items
     std::string value;          // simple values only
     XMP_OptionBits options = 0; // kXMP_Prop... bits
-    std::vector<XmpNodePtr> children;
-    std::vector<XmpNodePtr> qualifiers;
+    NodeList children;
+    NodeList qualifiers;
 
     XmpNode() = default;
     XmpNode(const XmpNode&) = default;

@@ -129,7 +129,7 @@ void CheckValueForOptions(const char* value, XMP_OptionBits options) {
     }
 }
 
-const XmpNodePtr* FindNamedChild(const std::vector<XmpNodePtr>& nodes, std::string_view nsURI,
+const XmpNodePtr* FindNamedChild(const NodeList& nodes, std::string_view nsURI,
                                  std::string_view localName) {
     for (const XmpNodePtr& node : nodes) {
         if (node->nsURI == nsURI && HasLocalName(*node, localName)) {
@@ -139,14 +139,22 @@ const XmpNodePtr* FindNamedChild(const std::vector<XmpNodePtr>& nodes, std::stri
     return nullptr;
 }
 
-const XmpNodePtr* FindNamedChild(const std::vector<XmpNodePtr>& nodes, const InternedURI& nsURI,
+const XmpNodePtr* FindNamedChild(const NodeList& nodes, const InternedURI& nsURI,
                                  std::string_view localName) {
-    for (const XmpNodePtr& node : nodes) {
-        if (node->nsURI == nsURI && HasLocalName(*node, localName)) {
-            return &node;
+    const std::size_t index = FindNamedChildIndex(nodes, nsURI, localName);
+    return index < nodes.size() ? &nodes[index] : nullptr;
+}
+
+std::size_t FindNamedChildIndex(const NodeList& nodes, const InternedURI& nsURI,
+                                std::string_view localName) {
+    const std::size_t count = nodes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const XmpNode& node = *nodes[i];
+        if (node.nsURI == nsURI && HasLocalName(node, localName)) {
+            return i;
         }
     }
-    return nullptr;
+    return count;
 }
 
 const XmpNode* FindNode(const XmpNode& root, const XmpPath& path) {
@@ -172,15 +180,13 @@ SlotRef WritableSlot(XmpNodePtr& root, const XmpPath& path) {
     for (std::size_t i = 0; i < stepCount; ++i) {
         const XmpPathStep& step = path.steps[i];
         const bool last = i + 1 == stepCount;
-        std::vector<XmpNodePtr>* container = &current->children;
+        NodeList* container = &current->children;
         std::size_t index = 0;
         if (step.kind == XmpStepKind::Field || step.kind == XmpStepKind::Qualifier) {
             const bool qualifier = step.kind == XmpStepKind::Qualifier;
             container = qualifier ? &current->qualifiers : &current->children;
-            const XmpNodePtr* found = FindNamedChild(*container, step.nsURI, LocalPart(step.name));
-            if (found != nullptr) {
-                index = static_cast<std::size_t>(found - container->data());
-            } else {
+            index = FindNamedChildIndex(*container, step.nsURI, LocalPart(step.name));
+            if (index == container->size()) {
                 auto created = std::make_shared<XmpNode>();
                 created->nsURI = step.nsURI;
                 created->name = step.name;
@@ -208,7 +214,7 @@ SlotRef WritableSlot(XmpNodePtr& root, const XmpPath& path) {
         ref.container = container;
         ref.index = index;
         if (!last) {
-            current = &MakeWritable((*container)[index]);
+            current = &MakeWritable(container->Slot(index));
         }
     }
     return ref;

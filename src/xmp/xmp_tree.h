@@ -54,11 +54,14 @@ void CheckValueForOptions(const char* value, XMP_OptionBits options);
 
 // The child (field or top-level property) or qualifier of `parent` with this namespace and
 // local name; null when there is none.
-const XmpNodePtr* FindNamedChild(const std::vector<XmpNodePtr>& nodes, std::string_view nsURI,
+const XmpNodePtr* FindNamedChild(const NodeList& nodes, std::string_view nsURI,
                                  std::string_view localName);
 // The same with an interned URI, which compares by address.
-const XmpNodePtr* FindNamedChild(const std::vector<XmpNodePtr>& nodes, const InternedURI& nsURI,
+const XmpNodePtr* FindNamedChild(const NodeList& nodes, const InternedURI& nsURI,
                                  std::string_view localName);
+// Where FindNamedChild finds its node in `nodes`; nodes.size() when there is none.
+std::size_t FindNamedChildIndex(const NodeList& nodes, const InternedURI& nsURI,
+                                std::string_view localName);
 
 // The node at `path`, or null when it does not exist. Throws kXMPErr_BadXPath when a step
 // does not fit the node it meets (a field of an array, an index into a struct or value).
@@ -77,9 +80,9 @@ const XmpNode* CheckWritePath(const XmpNode& root, const XmpPath& path);
 // parent private. `slot()` holds the node itself, which is not made private.
 struct SlotRef {
     XmpNode* parent = nullptr;
-    std::vector<XmpNodePtr>* container = nullptr; // parent's children or qualifiers
+    NodeList* container = nullptr; // parent's children or qualifiers
     std::size_t index = 0;
-    XmpNodePtr& slot() const { return (*container)[index]; }
+    XmpNodePtr& slot() const { return container->Slot(index); }
 };
 
 // The slot of the node at `path`, creating missing structs on the way and a blank last node

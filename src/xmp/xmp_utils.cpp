@@ -48,18 +48,13 @@ XmpNodePtr Renamed(const XmpNodePtr& source, const std::string& nsURI, const std
 }
 
 // Puts each node in `nodes` into `container`, replacing a node of the same name.
-void MergeByName(std::vector<XmpNodePtr>* container, const std::vector<XmpNodePtr>& nodes) {
+void MergeByName(detail::NodeList* container, const detail::NodeList& nodes) {
     for (const XmpNodePtr& node : nodes) {
-        bool replaced = false;
-        for (XmpNodePtr& slot : *container) {
-            if (slot->nsURI == node->nsURI &&
-                detail::LocalNameOf(*slot) == detail::LocalNameOf(*node)) {
-                slot = node;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) {
+        const std::size_t at =
+            detail::FindNamedChildIndex(*container, node->nsURI, detail::LocalNameOf(*node));
+        if (at < container->size()) {
+            container->Slot(at) = node;
+        } else {
             container->push_back(node);
         }
     }
@@ -126,7 +121,7 @@ void SXMPUtils::CopySubtree(const SXMPMeta& source, SXMPMeta* dest, const char* 
     XmpNodePtr& destTop = MetaAccess::Object(*dest).root;
 
     if (wholeSource && wholeDest) {
-        const std::vector<XmpNodePtr> properties = sourceTop->children;
+        const detail::NodeList properties = sourceTop->children;
         MergeByName(&detail::MakeWritable(destTop).children, properties);
         return;
     }
@@ -143,7 +138,7 @@ void SXMPUtils::CopySubtree(const SXMPMeta& source, SXMPMeta* dest, const char* 
             throw XMP_Error(kXMPErr_BadXPath,
                             "Destination is not a struct in path '" + destPath.text + "'");
         }
-        const std::vector<XmpNodePtr> properties = sourceTop->children;
+        const detail::NodeList properties = sourceTop->children;
         if (!properties.empty()) {
             // The properties become fields one level below the destination.
             const std::size_t depth = destPath.steps.size() + 1;

@@ -222,8 +222,8 @@ TEST(RdfWriter, EscapesEveryValueSoThatReadersGetItBack) {
         // Set through the tree: the embedded NUL cannot pass a C string.
         detail::MakeWritable(MetaAccess::Object(meta).root);
         auto& top = MetaAccess::Object(meta).root->children;
-        detail::MakeWritable(top[0]).value = row.value;
-        detail::MakeWritable(top[1]).value = row.value;
+        detail::MakeWritable(top.Slot(0)).value = row.value;
+        detail::MakeWritable(top.Slot(1)).value = row.value;
 
         std::string rdf;
         meta.SerializeToString(&rdf, 0);
@@ -286,7 +286,8 @@ TEST(RdfWriter, RefusesTreesThatCannotBeWritten) {
         field->nsURI = row.nsURI;
         field->name = row.name;
         detail::MakeWritable(MetaAccess::Object(meta).root);
-        detail::MakeWritable(MetaAccess::Object(meta).root->children[0]).children.push_back(field);
+        detail::MakeWritable(MetaAccess::Object(meta).root->children.Slot(0))
+            .children.push_back(field);
         std::string rdf = "untouched";
         ExpectXmpError([&] { meta.SerializeToString(&rdf, 0); }, kXMPErr_BadSerialize, row.message);
         EXPECT_EQ(rdf, "untouched");
@@ -298,7 +299,8 @@ TEST(RdfWriter, RefusesTreesNestedBeyondTheDepthLimit) {
     SXMPMeta meta;
     meta.SetProperty(kXMP_NS_DC, "s", nullptr, kXMP_PropValueIsStruct);
     detail::MakeWritable(MetaAccess::Object(meta).root);
-    detail::XmpNode* deepest = &detail::MakeWritable(MetaAccess::Object(meta).root->children[0]);
+    detail::XmpNode* deepest =
+        &detail::MakeWritable(MetaAccess::Object(meta).root->children.Slot(0));
     for (std::size_t depth = 1; depth < detail::kMaxTreeDepth; ++depth) {
         auto field = std::make_shared<detail::XmpNode>();
         field->nsURI = kXMP_NS_DC;
@@ -362,7 +364,7 @@ TEST(RdfWriter, RepeatedNamesNeverRepeatAnAttribute) {
     detail::MakeWritable(MetaAccess::Object(meta).root);
     auto& top = MetaAccess::Object(meta).root->children;
     top.push_back(top[1]);
-    detail::MakeWritable(top[0]).children.push_back(top[0]->children[0]);
+    detail::MakeWritable(top.Slot(0)).children.push_back(top[0]->children[0]);
     std::string rdf;
     meta.SerializeToString(&rdf, kXMP_UseCompactFormat);
     const XmlDocument document = ParseXml(rdf);
@@ -393,9 +395,8 @@ TEST(RdfWriter, ManyNamespacesAreGroupedAndDeclaredOnce) {
     }
     const SXMPMeta clean = meta.Clone();
     // A reader may keep duplicates that the path API would merge.
-    auto& fields =
-        detail::MakeWritable(detail::MakeWritable(MetaAccess::Object(meta).root).children.back())
-            .children;
+    auto& top = detail::MakeWritable(MetaAccess::Object(meta).root).children;
+    auto& fields = detail::MakeWritable(top.Slot(top.size() - 1)).children;
     fields.push_back(fields.front());
 
     for (const XMP_OptionBits options : {XMP_OptionBits(0), kXMP_UseCompactFormat}) {
