@@ -119,17 +119,6 @@ std::string OurPacket(int count) {
     return packet;
 }
 
-// `wav` with `packet` appended as its _PMX chunk, the pad byte and the form size as a WAV
-// writer puts them.
-std::string WithPmxChunk(std::string wav, const std::string& packet) {
-    wav += "_PMX" + test::U32LE(static_cast<std::uint32_t>(packet.size())) + packet;
-    if (packet.size() % 2 == 1) {
-        wav += '\0';
-    }
-    wav.replace(4, 4, test::U32LE(static_cast<std::uint32_t>(wav.size() - 8)));
-    return wav;
-}
-
 class MediaExifTool : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -251,7 +240,7 @@ TEST_F(MediaExifTool, Wav) {
                                     &output));
     ASSERT_EQ("RIFF", Bytes(path).substr(0, 4));
     const std::string withXmp =
-        m_dir.Write("tone-xmp.wav", WithPmxChunk(Bytes(path), Bytes(sidecar)));
+        m_dir.Write("tone-xmp.wav", test::WithPmxChunk(Bytes(path), Bytes(sidecar)));
     const XMPPacketLocation location = ExpectSameMarkers(withXmp, XMPMediaKind::WAV, 7);
     EXPECT_TRUE(location.contiguous);
 }
@@ -306,7 +295,7 @@ TEST_F(MediaExifTool, ReadsWhatTheLibraryWrote) {
         ExpectSameMarkers(c.path, c.kind, written.size());
     }
     const std::string wav = Make("ours.wav", "-f lavfi -i sine=d=0.1 -c:a pcm_s16le");
-    const std::string withXmp = m_dir.Write("ours-xmp.wav", WithPmxChunk(Bytes(wav), packet));
+    const std::string withXmp = m_dir.Write("ours-xmp.wav", test::WithPmxChunk(Bytes(wav), packet));
     EXPECT_EQ(written, test::ReadFirstTrackWithExifTool(withXmp).markers);
     ExpectSameMarkers(withXmp, XMPMediaKind::WAV, written.size());
 }

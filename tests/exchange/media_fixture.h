@@ -2,6 +2,8 @@
 #ifndef ORVTEMPORALXMP_TESTS_EXCHANGE_MEDIA_FIXTURE_H
 #define ORVTEMPORALXMP_TESTS_EXCHANGE_MEDIA_FIXTURE_H
 
+#include "support/riff_bytes.h"
+
 #include <orvtemporalxmp/media_xmp.h>
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
@@ -73,10 +75,6 @@ inline std::string U16BE(std::uint32_t value) {
 }
 inline std::string U32BE(std::uint32_t value) {
     return U16BE(value >> 16) + U16BE(value & 0xFFFF);
-}
-inline std::string U32LE(std::uint32_t value) {
-    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 24)};
 }
 
 // A PNG chunk with its length and CRC.

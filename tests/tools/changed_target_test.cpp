@@ -7,6 +7,7 @@
 // the command reads the document it was meant to edit and finds a different file when it comes
 // to write.
 #include "support/external_tool.h"
+#include "support/riff_bytes.h"
 #include "tools/tool_fixture.h"
 #include "tools/tool_runner.h"
 
@@ -27,25 +28,13 @@
 namespace orvtemporalxmp::test {
 namespace {
 
-std::string U32LE(std::size_t value) {
-    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 24)};
-}
-
 // A WAV with no samples whose _PMX chunk holds kNestedSidecar in a writable packet with room to
 // grow, so that the packet can be rewritten in place.
 std::string WavWithRoom() {
-    std::string packet =
+    const std::string packet =
         std::string("<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>") +
         kNestedSidecar + std::string(4000, ' ') + "<?xpacket end='w'?>";
-    if (packet.size() % 2 == 1) {
-        packet.insert(packet.size() - 20, " ");
-    }
-    const std::string format = std::string("\x01\x00\x01\x00", 4) + U32LE(8000) + U32LE(16000) +
-                               std::string("\x02\x00\x10\x00", 4);
-    const std::string chunks = "WAVEfmt " + U32LE(format.size()) + format + "data" + U32LE(0) +
-                               "_PMX" + U32LE(packet.size()) + packet;
-    return "RIFF" + U32LE(chunks.size()) + chunks;
+    return WithPmxChunk(SilentWav(), packet);
 }
 
 // Opens the pipe at `path` for writing once the tool has opened it to read; -1 if the tool

@@ -2,6 +2,8 @@
 // sidecar beside it, a media file's own packet in place (checked with ExifTool and FFmpeg, on
 // files they made), and every refusal one line with every file left as it was.
 #include "support/external_tool.h"
+#include "support/media_programs.h"
+#include "support/riff_bytes.h"
 #include "tools/tool_fixture.h"
 #include "tools/tool_runner.h"
 
@@ -145,47 +147,30 @@ TEST(WriteCommands, StripKeepsOnlyTheInstanceID) {
     EXPECT_FALSE(meta.PropertyExists(kXMP_NS_XMP_MM, "DocumentID"));
 }
 
-// Where what the external programs print is not looked at.
-std::string ignored;
-
 // A WAV that FFmpeg made, with a _PMX chunk holding kNestedSidecar in a packet with `padding`
 // bytes of room and the given access.
 std::string WavWithPacket(const TempDir& dir, std::size_t padding, const char* end = "'w'") {
-    EXPECT_EQ(0, RunCapturingOutput("ffmpeg -loglevel error -f lavfi -i sine=duration=0.2 -y " +
-                                        ShellQuoted(dir.Path() + "/plain.wav"),
-                                    &ignored));
-    std::string wav = dir.Read("plain.wav");
-    std::filesystem::remove(dir.Path() + "/plain.wav");
+    const std::string plain = MakeWithFFmpeg(dir, "plain.wav", "-f lavfi -i sine=duration=0.2");
+    const std::string wav = dir.Read("plain.wav");
+    std::filesystem::remove(plain);
     std::string packet =
         std::string("<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>") +
         kNestedSidecar + std::string(padding, ' ') + "<?xpacket end=" + end + "?>";
     if (packet.size() % 2 == 1) {
         packet.insert(packet.size() - 20, " ");
     }
-    const auto le32 = [](std::size_t value) {
-        return std::string{static_cast<char>(value), static_cast<char>(value >> 8),
-                           static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
-    };
-    wav += "_PMX" + le32(packet.size()) + packet;
-    wav.replace(4, 4, le32(wav.size() - 8));
-    return wav;
+    return WithPmxChunk(wav, packet);
 }
 
 // A clip FFmpeg made of `extension`'s kind, with markers and a title ExifTool wrote into it.
 std::string MadeByExifTool(const TempDir& dir, const std::string& name) {
-    const std::string path = dir.Path() + "/" + name;
     const std::string source = name.size() > 4 && name.substr(name.size() - 4) == ".jpg"
                                    ? "testsrc=size=32x24:rate=1 -frames:v 1"
                                    : "testsrc=duration=1:size=32x24:rate=25 -c:v mpeg4";
-    EXPECT_EQ(0, RunCapturingOutput("ffmpeg -loglevel error -f lavfi -i " + source + " -y " +
-                                        ShellQuoted(path),
-                                    &ignored));
-    EXPECT_EQ(0, RunCapturingOutput(
-                     "exiftool -q -overwrite_original -XMP-dc:Title=Kept "
-                     "'-XMP-xmpDM:Tracks=[{TrackName=Chapters,TrackType=Chapter,FrameRate=f25,"
-                     "Markers=[{Name=first,StartTime=25,Duration=25}]}]' " +
-                         ShellQuoted(path),
-                     &ignored));
+    const std::string path = MakeWithFFmpeg(dir, name, "-f lavfi -i " + source);
+    WriteWithExifTool(dir, path,
+                      "-XMP-dc:Title=Kept\n-XMP-xmpDM:Tracks=[{TrackName=Chapters,TrackType="
+                      "Chapter,FrameRate=f25,Markers=[{Name=first,StartTime=25,Duration=25}]}]");
     return dir.Read(name);
 }
 
