@@ -142,6 +142,36 @@ TEST(ComposeCommand, NestedMarkersLandWhereTheMappingPutsThem) {
         {{"intro", 200000, 202000}, {"body", 204000, 214000}, {"body", 300000, 304000}});
 }
 
+// Media files as sources: their own packets go into the pantry. ExifTool writes no instance ID,
+// so each placement is given one of its own, and the same clip placed twice is found twice.
+TEST(ComposeCommand, MediaFilesOthersMadeAreSourcesToo) {
+    for (const char* program : {"ffmpeg", "exiftool"}) {
+        ASSERT_TRUE(ToolAvailable(program)) << program << " is not installed";
+    }
+    TempDir dir;
+    const std::string video = "-f lavfi -i testsrc=d=1:s=32x32 -c:v mpeg4";
+    const std::string clip = MakeWithFFmpeg(dir, "clip.mp4", video);
+    WriteWithExifTool(dir, clip, ExifToolTracksAssignment(2)); // 0..1 s, and a point at 1 s
+    // (a point is shown as a caption of a second)
+    const std::string still =
+        MakeWithFFmpeg(dir, "still.jpg", "-f lavfi -i color=c=red:s=16x16 -frames:v 1");
+    WriteWithExifTool(dir, still, ExifToolTracksAssignment(1));
+    const std::string out = dir.Path() + "/edit.xmp";
+    const ToolRun run = RunTool({"compose", out,     "--add", clip,   "--to",   "10",     "--from",
+                                 "0+2",     "--add", still,   "--to", "20+5",   "--from", "0",
+                                 "--add",   clip,    "--to",  "30",   "--from", "1+1"},
+                                dir.Path());
+    ASSERT_EQ(0, run.status) << run.err;
+    const ToolRun srt = RunTool({"collect", out, "--format", "srt"}, dir.Path());
+    ASSERT_EQ(0, srt.status) << srt.err;
+    EXPECT_EQ("1\n00:00:10,000 --> 00:00:11,000\nMarker 0\n\n"
+              "2\n00:00:11,000 --> 00:00:12,000\nMarker 1\n\n"
+              "3\n00:00:20,000 --> 00:00:21,000\nMarker 0\n\n"
+              "4\n00:00:30,000 --> 00:00:31,000\nMarker 1\n",
+              srt.out);
+    EXPECT_EQ(4u, LinesOf(RunTool({"pantry", out}, dir.Path()).out).size());
+}
+
 TEST(ComposeCommand, RefusesBadPlacementsAndExistingOutputs) {
     TempDir dir;
     const std::string source = dir.Write("nested.xmp", kNestedSidecar);
