@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks bench/run on a built tree: a quick run into a temporary folder succeeds, its
-results.json holds a timed result for every benchmark each program lists, and its chart is
-well-formed XML.
+results.json holds a timed result for every benchmark each program lists, each time is set
+against the baseline given, and its chart is well-formed XML.
 
     run_check.py BUILD_DIR
 """
@@ -29,9 +29,16 @@ def load_runner():
 def main(build_dir):
     runner = load_runner()
     problems = []
+    # A baseline of one scenario that took a second: its ratio must be its median in seconds.
+    known = "time/BM_TimeStringToTicks/case:0"
     with tempfile.TemporaryDirectory(prefix="bench-run-check-") as out:
+        baseline = os.path.join(out, "baseline.json")
+        with open(baseline, "w") as text:
+            json.dump({"scenarios": [{"name": known,
+                                      "sizes": [{"size": None, "median_s": 1.0}]}]}, text)
         done = subprocess.run([sys.executable, os.path.join(HERE, "run"), "--quick",
-                               "--no-build", "--build-dir", build_dir, "--out", out])
+                               "--no-build", "--build-dir", build_dir, "--out", out,
+                               "--baseline", baseline])
         if done.returncode != 0:
             problems.append("bench/run --quick exited with %d" % done.returncode)
         with open(os.path.join(out, "results.json")) as text:
@@ -40,6 +47,12 @@ def main(build_dir):
         for scenario in results["scenarios"]:
             for record in scenario["sizes"]:
                 ran[(record["program"], record["benchmark"])] = record
+                compared = record.get("x_baseline")
+                if scenario["name"] == known:
+                    if compared is None or abs(compared - record.get("median_s", 0)) > 1e-12:
+                        problems.append("%s: %s over a baseline of 1 s" % (known, compared))
+                elif compared is not None:
+                    problems.append("%s: set against a baseline it is not in" % scenario["name"])
         env = dict(os.environ, **runner.QUICK_ENV)
         for program, path in runner.find_programs(build_dir):
             listed = runner.quick_selection(program, runner.list_instances(path, env))
