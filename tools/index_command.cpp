@@ -9,6 +9,7 @@
 #include "archive_walk.h"
 #include "commands.h"
 #include "index_database.h"
+#include "index_rows.h"
 #include "mapped_file.h"
 #include "tool_errors.h"
 
@@ -36,7 +37,13 @@ namespace temporal_xmp {
 
 namespace {
 
-constexpr std::size_t kBatchSize = 256;
+// A transaction holds at most this many files or markers, whichever comes first: large enough
+// that committing and filling the text index are paid rarely, small enough that an
+// interruption loses little and the text index's memory stays modest.
+constexpr std::size_t kBatchFiles = 1024;
+constexpr std::size_t kBatchMarkers = 32768;
+// Files read ahead of the writer at most.
+constexpr std::size_t kQueueBound = 512;
 
 struct IndexOptions {
     std::vector<std::string> folders;
@@ -46,38 +53,39 @@ struct IndexOptions {
 
 // One file read and turned into rows; whatever goes wrong is its outcome, never the run's.
 IndexedFile ReadOne(const FoundFile& found) {
-    IndexedFile file;
-    file.path = found.path;
-    file.size = found.size;
-    file.modifiedNs = found.modifiedNs;
+    std::string status = "failed";
+    std::string reason;
+    std::string packetKind;
+    orvtemporalxmp::XMPIndexedDocument document;
     try {
         const MappedFile bytes(found.path);
         orvtemporalxmp::XMPPacketLocation location;
-        std::string reason;
         if (!orvtemporalxmp::FindXMPPacket(bytes.data(), bytes.size(), &location, &reason)) {
-            file.status = "no-xmp";
-            file.reason = reason;
-            return file;
+            status = "no-xmp";
+        } else {
+            packetKind = location.description;
+            orvtemporalxmp::SXMPMeta meta;
+            meta.ParseFromBuffer(location.packet.data(), location.packet.size());
+            document = orvtemporalxmp::IndexDocument(meta);
+            status = "indexed";
         }
-        file.packetKind = location.description;
-        orvtemporalxmp::SXMPMeta meta;
-        meta.ParseFromBuffer(location.packet.data(), location.packet.size());
-        file.document = orvtemporalxmp::IndexDocument(meta);
-        file.status = "indexed";
     } catch (const orvtemporalxmp::XMP_Error& error) {
-        file.status = "failed";
-        file.reason = error.GetErrMsg();
+        reason = error.GetErrMsg();
     } catch (const FileProblem& problem) {
-        file.status = "failed";
-        file.reason = problem.reason();
+        reason = problem.reason();
     } catch (const std::bad_alloc&) {
-        file.status = "failed";
-        file.reason = "out of memory";
+        reason = "out of memory";
     }
-    if (file.status == "failed") {
-        file.document = {};
+    if (status == "failed") {
+        document = {};
     }
-    return file;
+    try {
+        return MakeIndexedFile(found.path, found.size, found.modifiedNs, status, reason, packetKind,
+                               document);
+    } catch (const std::bad_alloc&) {
+        return MakeIndexedFile(found.path, found.size, found.modifiedNs, "failed", "out of memory",
+                               packetKind, {});
+    }
 }
 
 // The results of the workers, handed to the writer in the order they finish. Bounded, so that
@@ -186,7 +194,7 @@ int RunIndex(const IndexOptions& options) {
 
     const unsigned jobs =
         std::max(1u, options.jobs != 0 ? options.jobs : std::thread::hardware_concurrency());
-    ResultQueue results(kBatchSize * 2);
+    ResultQueue results(kQueueBound);
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < std::min<std::size_t>(jobs, std::max<std::size_t>(toRead.size(), 1));
@@ -204,19 +212,23 @@ int RunIndex(const IndexOptions& options) {
     try {
         for (std::size_t done = 0; done < toRead.size();) {
             database.Begin();
-            const std::size_t end = std::min(toRead.size(), done + kBatchSize);
-            for (; done < end; ++done) {
-                const IndexedFile file = results.Pop();
-                database.Write(file);
+            std::size_t batchFiles = 0, batchMarkers = 0;
+            while (done < toRead.size() && batchFiles < kBatchFiles &&
+                   batchMarkers < kBatchMarkers) {
+                IndexedFile file = results.Pop();
                 if (file.status == "indexed") {
                     ++indexed;
-                    markers += file.document.markers.size();
+                    markers += file.markerCount;
                 } else if (file.status == "no-xmp") {
                     ++withoutXmp;
                 } else {
                     failures.push_back(file.path + ": " + file.reason);
                 }
-                progress.Update(done + 1);
+                ++batchFiles;
+                batchMarkers += file.markerCount;
+                const bool mayBeKnown = known.count(file.path) != 0;
+                database.Write(std::move(file), mayBeKnown);
+                progress.Update(++done);
             }
             database.Commit();
         }

@@ -4,6 +4,7 @@
 
 #include <orvtemporalxmp/temporal_types.h>
 
+#include <mutex>
 #include <sqlite3.h>
 #include <string>
 
@@ -14,18 +15,64 @@ namespace {
 using orvtemporalxmp::TIME_UNSPECIFIED;
 using orvtemporalxmp::XMPIndexedMarker;
 
+// Markers go in this many rows to a statement: one statement's fixed cost (and the bookkeeping
+// of the ids, done once per statement) is shared by the rows; 32 rows of 19 columns stay far
+// below SQLite's limit of parameters.
+constexpr std::size_t kMarkerRowsPerStatement = 32;
+
+// `single`, an INSERT of one row of parameters ?1..?N that ends in "VALUES (...)", as an
+// INSERT of `rows` rows numbered on: the second row ?N+1..?2N, and so on.
+std::string MultiRowInsert(const std::string& single, std::size_t rows) {
+    const std::size_t values = single.rfind("VALUES");
+    std::size_t columns = 0;
+    for (std::size_t i = values; i < single.size(); ++i) {
+        columns += single[i] == '?' ? 1 : 0;
+    }
+    std::string text = single.substr(0, values) + "VALUES ";
+    for (std::size_t row = 0; row < rows; ++row) {
+        text += row == 0 ? "(" : ", (";
+        for (std::size_t column = 1; column <= columns; ++column) {
+            text += (column == 1 ? "?" : ", ?") + std::to_string(row * columns + column);
+        }
+        text += ")";
+    }
+    return text;
+}
+
+// The cell's text stays where it is until the statement has run: no copy.
+void BindCell(sqlite3_stmt* statement, int index, const IndexedFile& file, const IndexCell& cell) {
+    switch (cell.kind) {
+    case IndexCell::Kind::Integer:
+        sqlite3_bind_int64(statement, index, cell.integer);
+        break;
+    case IndexCell::Kind::Text:
+        sqlite3_bind_text(statement, index, file.text.data() + cell.offset,
+                          static_cast<int>(cell.length), SQLITE_STATIC);
+        break;
+    case IndexCell::Kind::Null:
+        sqlite3_bind_null(statement, index);
+        break;
+    }
+}
+
+// Binds `count` cells from ?first on.
+void BindCells(sqlite3_stmt* statement, int first, const IndexedFile& file, const IndexCell* cells,
+               std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        BindCell(statement, first + static_cast<int>(i), file, cells[i]);
+    }
+}
+
+// SQLite counts the memory it holds under a lock that every allocation of every thread takes;
+// the tool does not read those counts.
+void ConfigureSQLiteOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
                       SQLITE_TRANSIENT);
-}
-
-// An open-ended time is NULL in the index.
-void BindTicks(sqlite3_stmt* statement, int index, std::int64_t ticks) {
-    if (ticks == TIME_UNSPECIFIED) {
-        sqlite3_bind_null(statement, index);
-    } else {
-        sqlite3_bind_int64(statement, index, ticks);
-    }
 }
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
@@ -59,6 +106,7 @@ LIMIT ?4)";
 } // namespace
 
 IndexDatabase::IndexDatabase(const std::string& path, bool create) : m_path(path) {
+    ConfigureSQLiteOnce();
     // One connection, used by one thread: SQLite's own locking of each call is not needed.
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
@@ -84,6 +132,11 @@ void IndexDatabase::CreateOrCheckSchema() {
     // held again.
     Run("PRAGMA journal_mode = WAL");
     Run("PRAGMA synchronous = NORMAL");
+    // A large batch touches many pages: room for them in memory (64 MiB), and a log of some
+    // 40 MB before it is copied into the file and synced, rather than a sync every 4 MB.
+    Run("PRAGMA cache_size = -65536");
+    Run("PRAGMA temp_store = MEMORY");
+    Run("PRAGMA wal_autocheckpoint = 10000");
     sqlite3_stmt* version = Prepare("PRAGMA user_version");
     if (sqlite3_step(version) != SQLITE_ROW) {
         Fail("not an index");
@@ -111,6 +164,8 @@ void IndexDatabase::CreateOrCheckSchema() {
     m_insertTrack = Prepare(statements.insertTrack);
     m_insertIngredient = Prepare(statements.insertIngredient);
     m_insertMarker = Prepare(statements.insertMarker);
+    const std::string markers = MultiRowInsert(statements.insertMarker, kMarkerRowsPerStatement);
+    m_insertMarkers = Prepare(markers.c_str());
 }
 
 IndexDatabase::~IndexDatabase() {
@@ -122,6 +177,8 @@ void IndexDatabase::Close() {
         sqlite3_finalize(statement);
     }
     m_statements.clear();
+    m_pending.clear();
+    m_held.clear();
     // A transaction still open here was cut short by a failure: it is rolled back, and the
     // index stays as the last commit left it.
     sqlite3_close(m_db);
@@ -172,6 +229,7 @@ void IndexDatabase::Begin() {
 }
 
 void IndexDatabase::Commit() {
+    WritePendingMarkers(m_pending.size());
     // The text of every marker the transaction wrote, in one statement.
     sqlite3_reset(m_indexNewText);
     sqlite3_bind_int64(m_indexNewText, 1, m_lastMarkerAtBegin);
@@ -194,9 +252,10 @@ void IndexDatabase::Forget(const std::string& path) {
     }
 }
 
-void IndexDatabase::Write(const IndexedFile& file) {
-    Forget(file.path);
-    const orvtemporalxmp::XMPDocumentSummary& summary = file.document.summary;
+void IndexDatabase::Write(IndexedFile file, bool mayBeKnown) {
+    if (mayBeKnown) {
+        Forget(file.path);
+    }
     auto step = [&](sqlite3_stmt* statement) {
         if (sqlite3_step(statement) != SQLITE_DONE) {
             Fail("cannot write the index");
@@ -204,65 +263,59 @@ void IndexDatabase::Write(const IndexedFile& file) {
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
     };
-    BindText(m_insertFile, 1, file.path);
-    sqlite3_bind_int64(m_insertFile, 2, file.size);
-    sqlite3_bind_int64(m_insertFile, 3, file.modifiedNs);
-    BindText(m_insertFile, 4, file.status);
-    BindText(m_insertFile, 5, file.reason);
-    BindText(m_insertFile, 6, file.packetKind);
-    BindText(m_insertFile, 7, summary.documentID);
-    BindText(m_insertFile, 8, summary.instanceID);
-    sqlite3_bind_int64(m_insertFile, 9, static_cast<sqlite3_int64>(summary.nestingDepth));
+    const IndexCell* cells = file.cells.data();
+    BindCells(m_insertFile, 1, file, cells, kFileCells);
     step(m_insertFile);
+    cells += kFileCells;
     const sqlite3_int64 fileID = sqlite3_last_insert_rowid(m_db);
-
-    int position = 0;
-    for (const orvtemporalxmp::XMPTrackSummary& track : summary.tracks) {
+    for (std::size_t i = 0; i < file.trackCount; ++i, cells += kTrackCells) {
         sqlite3_bind_int64(m_insertTrack, 1, fileID);
-        sqlite3_bind_int(m_insertTrack, 2, position++);
-        BindText(m_insertTrack, 3, track.name);
-        BindText(m_insertTrack, 4, track.type);
-        sqlite3_bind_int64(m_insertTrack, 5, track.frameRateNumerator);
-        sqlite3_bind_int64(m_insertTrack, 6, track.frameRateDenominator);
-        sqlite3_bind_int64(m_insertTrack, 7, static_cast<sqlite3_int64>(track.markerCount));
+        BindCells(m_insertTrack, 2, file, cells, kTrackCells);
         step(m_insertTrack);
     }
-    position = 0;
-    for (const orvtemporalxmp::XMPIngredientSummary& ingredient : summary.ingredients) {
+    for (std::size_t i = 0; i < file.ingredientCount; ++i, cells += kIngredientCells) {
         sqlite3_bind_int64(m_insertIngredient, 1, fileID);
-        sqlite3_bind_int(m_insertIngredient, 2, position++);
-        BindText(m_insertIngredient, 3, ingredient.instanceID);
-        BindText(m_insertIngredient, 4, ingredient.documentID);
-        BindText(m_insertIngredient, 5, ingredient.filePath);
-        BindText(m_insertIngredient, 6, ingredient.fromPart);
-        BindText(m_insertIngredient, 7, ingredient.toPart);
-        BindText(m_insertIngredient, 8, ingredient.partMapping);
-        sqlite3_bind_int(m_insertIngredient, 9, ingredient.masked ? 1 : 0);
-        sqlite3_bind_int(m_insertIngredient, 10, ingredient.inPantry ? 1 : 0);
+        BindCells(m_insertIngredient, 2, file, cells, kIngredientCells);
         step(m_insertIngredient);
     }
-    for (const XMPIndexedMarker& marker : file.document.markers) {
-        sqlite3_stmt* s = m_insertMarker;
-        sqlite3_bind_int64(s, 1, fileID);
-        BindText(s, 2, marker.name);
-        BindText(s, 3, marker.comment);
-        BindText(s, 4, marker.type);
-        BindText(s, 5, marker.trackName);
-        BindText(s, 6, marker.trackType);
-        BindText(s, 7, marker.speaker);
-        BindText(s, 8, marker.probability);
-        BindText(s, 9, marker.sourceInstanceID);
-        BindText(s, 10, marker.sourceFilePath);
-        BindText(s, 11, marker.nestingPath);
-        sqlite3_bind_int64(s, 12, static_cast<sqlite3_int64>(marker.depth));
-        sqlite3_bind_int64(s, 13, marker.start);
-        BindTicks(s, 14, marker.duration);
-        sqlite3_bind_int64(s, 15, marker.originalStart);
-        BindTicks(s, 16, marker.originalDuration);
-        sqlite3_bind_int(s, 17, marker.reversed ? 1 : 0);
-        sqlite3_bind_int64(s, 18, marker.rate.numerator);
-        sqlite3_bind_int64(s, 19, marker.rate.denominator);
-        step(s);
+    if (file.markerCount == 0) {
+        return; // nothing of it is needed later
+    }
+    m_held.push_back(std::move(file)); // a deque: the files held before stay where they are
+    const IndexedFile& held = m_held.back();
+    for (std::size_t i = 0; i < held.markerCount; ++i, cells += kMarkerCells) {
+        m_pending.push_back(PendingMarker{fileID, &held, cells});
+    }
+    while (m_pending.size() >= kMarkerRowsPerStatement) {
+        WritePendingMarkers(kMarkerRowsPerStatement);
+    }
+}
+
+void IndexDatabase::WritePendingMarkers(std::size_t count) {
+    // Moving the file into m_held kept its cells where they were: the pointers still hold.
+    constexpr int kColumns = static_cast<int>(kMarkerCells) + 1;
+    sqlite3_stmt* statement = count == kMarkerRowsPerStatement ? m_insertMarkers : m_insertMarker;
+    std::size_t written = 0;
+    while (written < count) {
+        const std::size_t rows = statement == m_insertMarkers ? kMarkerRowsPerStatement : 1;
+        for (std::size_t row = 0; row < rows; ++row) {
+            const PendingMarker& marker = m_pending[written + row];
+            const int first = static_cast<int>(row) * kColumns + 1;
+            sqlite3_bind_int64(statement, first, marker.fileID);
+            BindCells(statement, first + 1, *marker.file, marker.cells, kMarkerCells);
+        }
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            Fail("cannot write the index");
+        }
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        written += rows;
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(count));
+    // Every file before the first one still waiting is written whole and can go.
+    const IndexedFile* needed = m_pending.empty() ? nullptr : m_pending.front().file;
+    while (!m_held.empty() && &m_held.front() != needed) {
+        m_held.pop_front();
     }
 }
 

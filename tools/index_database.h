@@ -7,9 +7,12 @@
 #ifndef TEMPORAL_XMP_INDEX_DATABASE_H
 #define TEMPORAL_XMP_INDEX_DATABASE_H
 
+#include "index_rows.h"
+
 #include <orvtemporalxmp/archive_index.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,18 +28,6 @@ namespace temporal_xmp {
 struct IndexedFileState {
     std::int64_t size = 0;
     std::int64_t modifiedNs = 0;
-};
-
-// One file's outcome, ready to be written: its rows when it was indexed, the reason when it
-// holds no XMP or could not be read.
-struct IndexedFile {
-    std::string path;
-    std::int64_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::string status; // "indexed", "no-xmp" or "failed"
-    std::string reason;
-    std::string packetKind;
-    orvtemporalxmp::XMPIndexedDocument document;
 };
 
 struct SearchFilter {
@@ -58,9 +49,13 @@ public:
     std::map<std::string, IndexedFileState> KnownFiles();
 
     void Begin();
+    // Writes what Write still holds back, fills the text index with the transaction's markers
+    // and commits.
     void Commit();
-    // Replaces whatever the index held of the file with `file`.
-    void Write(const IndexedFile& file);
+    // Replaces whatever the index held of the file with `file`; `mayBeKnown` false says the
+    // index holds nothing of it, which saves looking. Markers are written several rows to a
+    // statement, so some of them wait for the next file or the commit.
+    void Write(IndexedFile file, bool mayBeKnown);
     // Forgets a file and its rows.
     void Forget(const std::string& path);
 
@@ -70,7 +65,13 @@ public:
                                                       const SearchFilter& filter);
 
 private:
+    struct PendingMarker {
+        std::int64_t fileID;
+        const IndexedFile* file;
+        const IndexCell* cells;
+    };
     void CreateOrCheckSchema();
+    void WritePendingMarkers(std::size_t count);
     void Close();
     sqlite3_stmt* Prepare(const char* sql);
     void Run(const char* sql);
@@ -88,6 +89,10 @@ private:
     sqlite3_stmt* m_insertTrack = nullptr;
     sqlite3_stmt* m_insertIngredient = nullptr;
     sqlite3_stmt* m_insertMarker = nullptr;
+    sqlite3_stmt* m_insertMarkers = nullptr; // kMarkerRowsPerStatement rows at once
+    // The files whose markers are not all written yet, and those markers in order.
+    std::deque<IndexedFile> m_held;
+    std::vector<PendingMarker> m_pending;
 };
 
 } // namespace temporal_xmp

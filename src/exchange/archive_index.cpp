@@ -64,7 +64,9 @@ const std::vector<std::string>& ArchiveIndexSchema() {
     // transaction at a time and empty it a file at a time (see ArchiveIndexStatements): a
     // trigger would flush it once per marker, which makes indexing many times slower. Marker
     // ids are never reused (AUTOINCREMENT), so "every marker above the largest id when the
-    // transaction began" is exactly what the transaction wrote.
+    // transaction began" is exactly what the transaction wrote. Hits come in the index's order,
+    // never ranked, so the table keeps no sizes of its columns for ranking (columnsize=0),
+    // which saves a row per marker; an index made with those sizes is read and written alike.
     static const std::vector<std::string> schema = {
         R"(CREATE TABLE IF NOT EXISTS files (
     id INTEGER PRIMARY KEY,
@@ -121,7 +123,7 @@ const std::vector<std::string>& ArchiveIndexSchema() {
     rate_denominator INTEGER NOT NULL))",
         "CREATE INDEX IF NOT EXISTS markers_by_file ON markers(file_id)",
         R"(CREATE VIRTUAL TABLE IF NOT EXISTS marker_text USING fts5(
-    name, comment, speaker, content='markers', content_rowid='id'))",
+    name, comment, speaker, content='markers', content_rowid='id', columnsize=0))",
     };
     return schema;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,72 @@ TEST(IndexCommand, LaterRunsReadOnlyWhatChangedAndForgetWhatIsGone) {
     EXPECT_EQ(archive.Search({"goodbye"}).out, "no markers found\n");
     EXPECT_EQ(archive.Search({"hello"}).out, "no markers found\n");
     EXPECT_NE(archive.Search({"farewell"}).out.find("sub/other.xmp"), std::string::npos);
+}
+
+// A sidecar of `count` words at one second each, "word <k>", every seventh of them also
+// "needle".
+std::string WordsSidecar(int count) {
+    std::string text =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+        "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+        "xmlns:xmpDM='http://ns.adobe.com/xmp/1.0/DynamicMedia/'><xmpDM:Tracks><rdf:Bag>"
+        "<rdf:li rdf:parseType='Resource'><xmpDM:trackName>Words</xmpDM:trackName>"
+        "<xmpDM:frameRate>f1</xmpDM:frameRate><xmpDM:markers><rdf:Seq>";
+    for (int k = 0; k < count; ++k) {
+        text += "<rdf:li xmpDM:name='word " + std::to_string(k) + (k % 7 == 0 ? " needle" : "") +
+                "' xmpDM:startTime='" + std::to_string(k) + "'/>";
+    }
+    return text + "</rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks>"
+                  "</rdf:Description></rdf:RDF></x:xmpmeta>";
+}
+
+// Markers are written many rows to a statement, across files; every one of them must land with
+// its own file, in its order, and in the text index.
+TEST(IndexCommand, EveryMarkerOfManyFilesLandsWithItsFileInOrder) {
+    TempDir dir;
+    fs::create_directories(dir.Path() + "/archive");
+    const std::vector<int> counts = {40, 1, 33, 70};
+    std::vector<std::string> paths;
+    for (std::size_t f = 0; f < counts.size(); ++f) {
+        paths.push_back(
+            dir.Write("archive/f" + std::to_string(f) + ".xmp", WordsSidecar(counts[f])));
+    }
+    const std::string index = dir.Path() + "/archive.sqlite";
+    const ToolRun run =
+        RunTool({"index", dir.Path() + "/archive", "-o", index, "--jobs", "1"}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "4 files indexed (144 markers), 0 unchanged, 0 without XMP, 0 failed, "
+                       "0 gone, 0 symbolic links skipped\n");
+
+    const ToolRun all = RunTool({"search", index, "word", "--limit", "1000"}, dir.Path());
+    EXPECT_EQ(LinesOf(all.out).size(), 1u + 144u) << all.out;
+
+    // The needles in the index's order: file by file, each file's by time.
+    const ToolRun needles = RunTool({"search", index, "needle", "--limit", "1000"}, dir.Path());
+    std::vector<std::string> expected;
+    for (std::size_t f = 0; f < counts.size(); ++f) {
+        for (int k = 0; k < counts[f]; k += 7) {
+            expected.push_back(paths[f] + " " + std::to_string(k) + " word " + std::to_string(k) +
+                               " needle");
+        }
+    }
+    std::vector<std::string> found;
+    for (const std::string& line : LinesOf(needles.out)) {
+        std::vector<std::string> cells;
+        std::istringstream words(line);
+        for (std::string word; words >> word;) {
+            cells.push_back(word);
+        }
+        if (cells.size() >= 6 && cells[0] != "FILE") {
+            // FILE START TIMECODE TRACK, then the text's words
+            std::string text = cells[0] + " " + cells[1];
+            for (std::size_t i = 4; i < cells.size(); ++i) {
+                text += " " + cells[i];
+            }
+            found.push_back(text);
+        }
+    }
+    EXPECT_EQ(found, expected) << needles.out;
 }
 
 TEST(IndexCommand, BadArgumentsAndFilesGiveOneLineAndTheirStatus) {
