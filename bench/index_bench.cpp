@@ -135,13 +135,14 @@ std::string ArchiveFile(const Template& t, long file) {
 }
 
 // Writes `files` files into `folder` once, a third of each kind in a hundred subfolders; false
-// when it cannot. The mark of a complete archive lies beside it, so that indexing it counts
-// only the archive's files.
+// when it cannot. The mark of a complete archive lies beside it and holds its size, so that
+// indexing it counts only the archive's files and an archive of another size is made anew.
 bool WriteArchive(const std::string& folder, long files) {
-    const std::string done = folder + ".complete-" + std::to_string(files);
-    if (fs::exists(done)) {
+    const std::string done = folder + ".complete";
+    if (ReadAll(done) == std::to_string(files)) {
         return true;
     }
+    fs::remove(done);
     fs::remove_all(folder);
     const std::vector<Template> templates = MakeTemplates(folder + "-templates");
     if (templates.empty()) {
@@ -154,8 +155,8 @@ bool WriteArchive(const std::string& folder, long files) {
         std::ofstream(sub + "/clip" + std::to_string(f) + "." + t.extension, std::ios::binary)
             << ArchiveFile(t, f);
     }
-    std::ofstream(done) << "";
-    return fs::exists(done);
+    std::ofstream(done) << files;
+    return ReadAll(done) == std::to_string(files);
 }
 
 // A sidecar of the search archive: one speech track of `markers` words, every 97th of them
