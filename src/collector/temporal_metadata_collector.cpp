@@ -1,4 +1,5 @@
 #include "collector/collector_observer.h"
+#include "collector/marker_report.h"
 #include "collector/pantry_index.h"
 #include "collector/report_spans.h"
 #include "document/list_fields.h"
@@ -143,6 +144,7 @@ struct ORVTEMPORALXMP_HIDDEN XMPTemporalMetadataCollector::Walk {
     std::set<std::string> visitedParts;
     // Reused for every track: one bulk read per track.
     std::vector<detail::DMO_MarkerInfo> records;
+    std::string scratch;
     std::size_t nestedPasses = 0;
 };
 
@@ -160,7 +162,7 @@ struct TrackContext {
 
 // Every track of the array at ns/tracksPath, each track's markers read in one bulk call.
 void CollectTracks(const SXMPMeta& meta, const std::string& tracksPath, const TrackContext& context,
-                   std::vector<detail::DMO_MarkerInfo>* records,
+                   std::vector<detail::DMO_MarkerInfo>* records, std::string* scratch,
                    XMPTemporalMetadataInfoCollection* collection) {
     const int trackCount = meta.CountArrayItems(context.ns, tracksPath.c_str());
     std::string trackPath;
@@ -185,35 +187,25 @@ void CollectTracks(const SXMPMeta& meta, const std::string& tracksPath, const Tr
         // The answer only tells whether the array exists; a missing one leaves no records.
         detail::ReadMarkerArray(&meta, context.ns, markersPath.c_str(), records);
 
-        // The records point into `meta`: everything is copied out below before the next call
-        // on it.
+        // The records point into `meta`: each report takes its texts before the next call on
+        // it.
+        const detail::ReportedTrack reported{*context.instanceID, trackName, trackType};
         for (const detail::DMO_MarkerInfo& record : *records) {
-            const detail::MarkerFields marker =
-                detail::MarkerFieldsFromRecord(record, rateNumerator, rateDenominator);
+            const detail::RecordTimes times =
+                detail::ReadRecordTimes(record, rateNumerator, rateDenominator);
             const detail::MarkerPlacement placement =
-                detail::PlaceMarker(*context.pass, *context.spans, marker.startTime,
-                                    marker.duration, context.normalizeReversed);
+                detail::PlaceMarker(*context.pass, *context.spans, times.start, times.duration,
+                                    context.normalizeReversed);
             if (!placement.reported) {
                 continue;
             }
-            const auto report = collection->emplace(
-                placement.clippedStart,
-                detail::TemporalMetadataInfoAccess::MakeMarkerReport(
-                    marker.name.c_str(), marker.comment.c_str(), context.instanceID->c_str(),
-                    trackName.c_str(), trackType.c_str(), placement.start,
-                    marker.startTimeFrameRateNumerator, marker.startTimeFrameRateDenominator,
-                    placement.duration, marker.durationFrameRateNumerator,
-                    marker.durationFrameRateDenominator, placement.clippedStart,
-                    placement.clippedDuration, MappingName(placement.reversed),
-                    marker.markerType.c_str(), marker.location.c_str(), marker.target.c_str(),
-                    marker.cuePointType.c_str(), marker.cuePointParams, marker.speaker.c_str(),
-                    marker.probability.c_str()));
+            const auto report =
+                detail::FileMarkerReport(collection, record, times, placement, reported, scratch);
             if (context.observer != nullptr) {
                 context.observer->OnReport(
-                    report, detail::CollectorReportContext{*context.path, trackName.c_str(),
-                                                           trackType.c_str(), marker.startTime,
-                                                           marker.duration, placement.start,
-                                                           placement.duration});
+                    report, detail::CollectorReportContext{
+                                *context.path, trackName.c_str(), trackType.c_str(), times.start,
+                                times.duration, placement.start, placement.duration});
             }
         }
     }
@@ -374,7 +366,7 @@ void XMPTemporalMetadataCollector::Walk::CollectPass(const std::string& pantryPa
             SXMPUtils::MakeStructFieldPath(kXMP_NS_XMP_MM, pantryPath.c_str(), kXMP_NS_DM, "Tracks",
                                            &tracksPath);
         }
-        CollectTracks(meta, tracksPath, context, &records, &collection);
+        CollectTracks(meta, tracksPath, context, &records, &scratch, &collection);
     }
 
     std::string ingredientsPath = kIngredientsArray;

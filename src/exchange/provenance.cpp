@@ -1,4 +1,5 @@
 #include "collector/collector_observer.h"
+#include "model/report_back.h"
 
 #include <orvtemporalxmp/provenance.h>
 #include <orvtemporalxmp/temporal_metadata_collector.h>
@@ -10,7 +11,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,92 +90,111 @@ private:
 
 // A report's origin, kept apart from the report until the collection is complete. Records are
 // the size of a report and more, so holding whole ones for the walk would cost the collection
-// twice over at its peak.
+// twice over at its peak. The texts of a record (its source's instance ID, the track's name
+// and type, the effective type) are all in the report already, so they are made only when the
+// record is: an origin holds no text of its own.
 struct Origin {
-    std::string sourceInstanceID;
-    std::string sourceFilePath;
+    XMPTemporalMetadataInfoCollection::const_iterator report;
     XMPNestingPath nestingPath;
-    std::string trackName;
-    std::string trackType;
-    std::string effectiveType;
     std::int64_t originalStart = 0;
     std::int64_t originalDuration = 0;
     std::int64_t mappedStart = 0;
     std::int64_t mappedDuration = 0;
-    std::int64_t clippedStart = 0;
-    std::int64_t clippedDuration = 0;
     bool reversed = false;
 };
 
-// Keeps each report's origin as the walk files it, in walk order, and finds it again by the
-// report's node: the collection is in time order, not in walk order. A deque, because it grows
-// without moving what it holds, so it never holds its contents twice.
+// A report's place in the collection's order: its key, then the order the walk filed it in.
+struct Place {
+    std::int64_t key;
+    std::size_t walkIndex;
+    bool operator<(const Place& other) const {
+        return key != other.key ? key < other.key : walkIndex < other.walkIndex;
+    }
+};
+
+// Keeps each report's origin as the walk files it, in walk order. The collection keeps equal
+// keys in the order they were inserted, which is walk order, so sorting the origins by key and
+// then walk order puts them in the collection's order: no lookup by node is needed. A deque,
+// because it grows without moving what it holds, so it never holds its contents twice.
 class ProvenanceRecorder : public detail::CollectorObserver {
 public:
     void OnReport(XMPTemporalMetadataInfoCollection::const_iterator report,
                   const detail::CollectorReportContext& context) override {
-        const XMPTemporalMetadataInfo& info = report->second;
-        Origin origin;
-        origin.sourceInstanceID = info.GetMarkerFieldPtr(
-            XMPTemporalMetadataInfo::kInfoField_ReportedContainingInstanceID);
+        Origin& origin = m_origins.emplace_back();
+        origin.report = report;
         origin.nestingPath = m_paths.PathOf(context.path);
         for (const detail::CollectorStep& step : context.path) {
             origin.reversed = origin.reversed != step.reversed;
-        }
-        if (!context.path.empty()) {
-            origin.sourceFilePath = context.path.back().filePath;
-        }
-        if (context.trackName != nullptr) {
-            origin.trackName = context.trackName;
-            origin.trackType = context.trackType != nullptr ? context.trackType : "";
-            const char* ownType =
-                info.GetMarkerFieldPtr(XMPTemporalMetadataInfo::kInfoField_MarkerType);
-            origin.effectiveType = ownType[0] != '\0' ? ownType : origin.trackType;
         }
         origin.originalStart = context.originalStart;
         origin.originalDuration = context.originalDuration;
         origin.mappedStart = context.mappedStart;
         origin.mappedDuration = context.mappedDuration;
-        origin.clippedStart = info.GetReportedClippedStartTime();
-        origin.clippedDuration = info.GetReportedClippedDuration();
-        // A node erased and its memory reused would come back under the same address: the
-        // latest report there is the one that stands.
-        m_index[&*report] = m_origins.size();
-        m_origins.push_back(std::move(origin));
     }
 
     // The records in the collection's order, each with its report moved out of `collection`,
     // whose nodes go as they are taken.
     XMPProvenanceCollection Take(XMPTemporalMetadataInfoCollection& collection) {
+        if (m_origins.size() != collection.size()) {
+            throw XMP_Error(kXMPErr_InternalFailure, kLostReportMessage);
+        }
+        std::vector<Place> order;
+        order.reserve(m_origins.size());
+        for (std::size_t i = 0; i < m_origins.size(); ++i) {
+            order.push_back(Place{m_origins[i].report->first, i});
+        }
+        std::sort(order.begin(), order.end());
+
         XMPProvenanceCollection out;
         out.reserve(collection.size());
-        while (!collection.empty()) {
-            const auto first = collection.begin();
-            // The collector tells the observer of every report it files, so each is found.
-            Origin& origin = m_origins[m_index.at(&*first)];
+        for (const Place& place : order) {
+            Origin& origin = m_origins[place.walkIndex];
+            // The collector never erases a report, so its nodes are those the walk filed.
+            if (origin.report != collection.cbegin()) {
+                throw XMP_Error(kXMPErr_InternalFailure, kLostReportMessage);
+            }
             XMPProvenanceRecord& record = out.emplace_back();
-            record.report = std::move(collection.extract(first).mapped());
-            record.sourceInstanceID = std::move(origin.sourceInstanceID);
-            record.sourceFilePath = std::move(origin.sourceFilePath);
+            auto node = collection.extract(origin.report);
+            XMPTemporalMetadataInfo& report = node.mapped();
+            FillTexts(&record, report, origin.nestingPath);
+            detail::TemporalMetadataInfoAccess::MoveReport(&record.report, &report);
             record.nestingPath = std::move(origin.nestingPath);
-            record.trackName = std::move(origin.trackName);
-            record.trackType = std::move(origin.trackType);
-            record.effectiveType = std::move(origin.effectiveType);
             record.originalStart = origin.originalStart;
             record.originalDuration = origin.originalDuration;
             record.mappedStart = origin.mappedStart;
             record.mappedDuration = origin.mappedDuration;
-            record.clippedStart = origin.clippedStart;
-            record.clippedDuration = origin.clippedDuration;
+            record.clippedStart = record.report.GetReportedClippedStartTime();
+            record.clippedDuration = record.report.GetReportedClippedDuration();
             record.reversed = origin.reversed;
         }
+        m_origins.clear();
         return out;
     }
 
 private:
+    static constexpr const char* kLostReportMessage =
+        "CollectWithProvenance: the collection does not hold the reports the walk filed";
+
+    // The record's texts from its report. A marker report names the track it was read from
+    // (the walk's track name and type are the report's); a document report names none.
+    static void FillTexts(XMPProvenanceRecord* record, const XMPTemporalMetadataInfo& report,
+                          const XMPNestingPath& path) {
+        using Info = XMPTemporalMetadataInfo;
+        record->sourceInstanceID =
+            report.GetMarkerFieldPtr(Info::kInfoField_ReportedContainingInstanceID);
+        if (!path.empty()) {
+            record->sourceFilePath = path.back().filePath;
+        }
+        if (report.GetInfoForm() == Info::kInfoForm_MarkerReportback) {
+            record->trackName = report.GetMarkerFieldPtr(Info::kInfoField_ReportedTrackName);
+            record->trackType = report.GetMarkerFieldPtr(Info::kInfoField_ReportedTrackType);
+            const char* ownType = report.GetMarkerFieldPtr(Info::kInfoField_MarkerType);
+            record->effectiveType = ownType[0] != '\0' ? ownType : record->trackType;
+        }
+    }
+
     PathKeeper m_paths;
     std::deque<Origin> m_origins;
-    std::unordered_map<const void*, std::size_t> m_index;
 };
 
 } // namespace
