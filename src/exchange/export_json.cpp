@@ -16,9 +16,9 @@
 #include "exchange/exporters.h"
 #include "exchange/json_text.h"
 #include "exchange/output_reserve.h"
+#include "time/seconds_text.h"
 
 #include <orvtemporalxmp/temporal_types.h>
-#include <orvtemporalxmp/time_text.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -74,7 +74,8 @@ void Time(JsonWriter* json, const char* key, std::int64_t ticks, std::int64_t ra
     if (ticks == TIME_UNSPECIFIED) {
         json->Null();
     } else {
-        json->NumberText(FormatSecondsText(ticks));
+        char seconds[detail::kSecondsTextCapacity];
+        json->NumberText({seconds, detail::WriteSecondsText(ticks, seconds)});
     }
     if (rateNumerator != 0 || rateDenominator != 0) {
         json->Key("rate");
@@ -175,41 +176,46 @@ XMPExportResult ExportJson(const XMPProvenanceCollection& collection,
                            const XMPExportOptions& options) {
     XMPExportResult result;
     std::string& out = result.text;
-    out = "{\"source\":";
-    AppendJsonString(options.sourceName, &out);
-    out += ",\"reports\":[";
+    JsonWriter json(&out);
+    json.Raw("{\"source\":");
+    json.String(options.sourceName);
+    json.Raw(",\"reports\":[");
+    json.Finish();
     const std::size_t head = out.size();
     std::size_t rows = 0;
     for (const XMPProvenanceRecord& record : collection) {
-        out += rows == 0 ? "\n" : ",\n";
-        JsonWriter json(&out);
+        json.Raw(rows == 0 ? "\n" : ",\n");
         json.BeginObject();
         ReportKeys(&json, record);
         json.EndObject();
         if (++rows == detail::kReserveSampleRows) {
+            json.Finish();
             ReserveForRows(&out, out.size() - head, rows, collection.size());
         }
     }
-    out += collection.empty() ? "]}\n" : "\n]}\n";
+    json.Raw(collection.empty() ? "]}\n" : "\n]}\n");
+    json.Finish();
     return result;
 }
 
 XMPExportResult ExportJsonLines(const XMPProvenanceCollection& collection,
                                 const XMPExportOptions& options) {
     XMPExportResult result;
+    JsonWriter json(&result.text);
     std::size_t rows = 0;
     for (const XMPProvenanceRecord& record : collection) {
-        JsonWriter json(&result.text);
         json.BeginObject();
         json.Key("source");
         json.String(options.sourceName);
         ReportKeys(&json, record);
         json.EndObject();
-        result.text += '\n';
+        json.Raw("\n");
         if (++rows == kReserveSampleRows) {
+            json.Finish();
             ReserveForRows(&result.text, result.text.size(), rows, collection.size());
         }
     }
+    json.Finish();
     return result;
 }
 

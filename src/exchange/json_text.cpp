@@ -45,8 +45,19 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
 } // namespace
 
 void AppendJsonString(std::string_view text, std::string* out) {
+    JsonWriter json(out);
+    json.String(text);
+}
+
+void JsonWriter::String(std::string_view text) {
+    Separate();
+    Put('"');
+    Escaped(text);
+    Put('"');
+}
+
+void JsonWriter::Escaped(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
-    *out += '"';
     std::size_t run = 0; // start of the bytes not yet copied
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -61,90 +72,55 @@ void AppendJsonString(std::string_view text, std::string* out) {
                 continue;
             }
         }
-        out->append(text.data() + run, i - run);
+        Put(text.data() + run, i - run);
         switch (c) {
         case '"':
-            *out += "\\\"";
+            Put("\\\"", 2);
             break;
         case '\\':
-            *out += "\\\\";
+            Put("\\\\", 2);
             break;
         case '\b':
-            *out += "\\b";
+            Put("\\b", 2);
             break;
         case '\f':
-            *out += "\\f";
+            Put("\\f", 2);
             break;
         case '\n':
-            *out += "\\n";
+            Put("\\n", 2);
             break;
         case '\r':
-            *out += "\\r";
+            Put("\\r", 2);
             break;
         case '\t':
-            *out += "\\t";
+            Put("\\t", 2);
             break;
         default:
             if (c < 0x20) {
-                *out += "\\u00";
-                *out += kHex[c >> 4];
-                *out += kHex[c & 0xF];
+                Put("\\u00", 4);
+                Put(kHex[c >> 4]);
+                Put(kHex[c & 0xF]);
             } else {
-                *out += kReplacement;
+                Put(kReplacement, 3);
             }
         }
         run = ++i;
     }
-    out->append(text.data() + run, text.size() - run);
-    *out += '"';
-}
-
-void JsonWriter::Key(std::string_view key) {
-    Separate();
-    *m_out += '"';
-    *m_out += key;
-    *m_out += "\":";
-    m_afterKey = true;
-}
-
-void JsonWriter::String(std::string_view text) {
-    Separate();
-    AppendJsonString(text, m_out);
+    Put(text.data() + run, text.size() - run);
 }
 
 void JsonWriter::Integer(std::int64_t value) {
     Separate();
     char digits[24]; // 20 digits and a sign at most
     const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
-    m_out->append(digits, written.ptr);
+    Put(digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
-void JsonWriter::Bool(bool value) {
-    Separate();
-    *m_out += value ? "true" : "false";
-}
-
-void JsonWriter::Null() {
-    Separate();
-    *m_out += "null";
-}
-
-void JsonWriter::NumberText(const std::string& text) {
-    Separate();
-    *m_out += text;
-}
-
-void JsonWriter::Separate() {
-    if (m_afterKey) {
-        m_afterKey = false;
-        return;
-    }
-    if (m_depth != 0) {
-        if (!m_first[m_depth - 1]) {
-            *m_out += ',';
-        }
-        m_first[m_depth - 1] = false;
-    }
+void JsonWriter::Grow(std::size_t length) {
+    // Room for a few reports at a time: enough that growing is rare next to writing, little
+    // enough that cutting back at the end of a report costs nothing to speak of.
+    constexpr std::size_t kRoom = 4096;
+    m_out->resize(m_used + (length > kRoom ? length : kRoom));
 }
 
 void JsonWriter::Open(char bracket) {
@@ -153,15 +129,8 @@ void JsonWriter::Open(char bracket) {
         // The exporters' shapes are fixed and shallow; this guards the bound, not input.
         throw XMP_Error(kXMPErr_InternalFailure, "JSON nesting past its bound");
     }
-    *m_out += bracket;
+    Put(bracket);
     m_first[m_depth++] = true;
-}
-
-void JsonWriter::Close(char bracket) {
-    if (m_depth != 0) {
-        --m_depth;
-    }
-    *m_out += bracket;
 }
 
 } // namespace orvtemporalxmp::detail

@@ -2,12 +2,16 @@
 //
 // The JSON exporters write hundreds of thousands of reports of a large packet; building a
 // document tree per report and serialising it cost several times the whole read of the packet,
-// so reports are written as text, key by key.
+// so reports are written as text, key by key. Even appending to the string piece by piece cost
+// more than the rest of the export: the writer keeps the string a little longer than what it
+// has written and copies each piece into that room, growing it now and then, and cuts it back
+// to what it wrote when it is done (Finish, or its destructor).
 #ifndef ORVTEMPORALXMP_EXCHANGE_JSON_TEXT_H
 #define ORVTEMPORALXMP_EXCHANGE_JSON_TEXT_H
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,34 +22,99 @@ namespace orvtemporalxmp::detail {
 void AppendJsonString(std::string_view text, std::string* out);
 
 // Writes nested objects and arrays, putting the commas between members. Keys are written as
-// given: they are the exporter's own ASCII names.
+// given: they are the exporter's own ASCII names. While the writer works, `out` may hold room
+// past what it wrote: nothing else may touch `out` until the writer has finished.
 class JsonWriter {
 public:
-    explicit JsonWriter(std::string* out) : m_out(out) {}
+    explicit JsonWriter(std::string* out) : m_out(out), m_used(out->size()) {}
+    ~JsonWriter() { Finish(); }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
     void BeginObject() { Open('{'); }
     void EndObject() { Close('}'); }
     void BeginArray() { Open('['); }
     void EndArray() { Close(']'); }
     // The key of the next value in an object.
-    void Key(std::string_view key);
+    void Key(std::string_view key) {
+        Separate();
+        Put('"');
+        Put(key);
+        Put("\":", 2);
+        m_afterKey = true;
+    }
 
     void String(std::string_view text);
     void Integer(std::int64_t value);
-    void Bool(bool value);
-    void Null();
+    void Bool(bool value) {
+        Separate();
+        value ? Put("true", 4) : Put("false", 5);
+    }
+    void Null() {
+        Separate();
+        Put("null", 4);
+    }
     // A number already written as JSON number text.
-    void NumberText(const std::string& text);
+    void NumberText(std::string_view text) {
+        Separate();
+        Put(text);
+    }
+
+    // Text as it stands, outside any object or array (a line break between reports).
+    void Raw(std::string_view text) { Put(text); }
+
+    // Cuts `out` back to what was written; the writer may go on writing afterwards.
+    void Finish() { m_out->resize(m_used); }
 
 private:
     static constexpr std::size_t kMaxDepth = 16;
 
+    void Put(const char* text, std::size_t length) {
+        if (length == 0) {
+            return; // `text` may be null then
+        }
+        if (m_out->size() - m_used < length) {
+            Grow(length);
+        }
+        std::memcpy(m_out->data() + m_used, text, length);
+        m_used += length;
+    }
+    void Put(std::string_view text) { Put(text.data(), text.size()); }
+    void Put(char c) {
+        if (m_out->size() == m_used) {
+            Grow(1);
+        }
+        m_out->data()[m_used++] = c;
+    }
+    // Makes room for at least `length` more bytes.
+    void Grow(std::size_t length);
+    // Writes the text between the quotes of a JSON string.
+    void Escaped(std::string_view text);
+
     // Before a key, or a value that has no key: a comma unless it is the first.
-    void Separate();
+    void Separate() {
+        if (m_afterKey) {
+            m_afterKey = false;
+            return;
+        }
+        if (m_depth != 0) {
+            if (!m_first[m_depth - 1]) {
+                Put(',');
+            }
+            m_first[m_depth - 1] = false;
+        }
+    }
     void Open(char bracket);
-    void Close(char bracket);
+    void Close(char bracket) {
+        if (m_depth != 0) {
+            --m_depth;
+        }
+        Put(bracket);
+    }
 
     std::string* m_out;
+    // The bytes of `out` written so far; the rest of its size is room.
+    std::size_t m_used;
     bool m_first[kMaxDepth] = {};
     std::size_t m_depth = 0;
     bool m_afterKey = false;

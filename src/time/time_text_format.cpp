@@ -1,5 +1,6 @@
 // Ticks written for people and for caption and chapter formats.
 #include "time/exact_ratio.h"
+#include "time/seconds_text.h"
 #include "time/strict_time_text.h"
 #include "time/tick_arithmetic.h"
 
@@ -7,9 +8,11 @@
 #include <orvtemporalxmp/time_text.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace orvtemporalxmp {
@@ -18,6 +21,7 @@ namespace {
 
 constexpr std::int64_t kTicksPerMillisecond = kTicksPerSecond / 1000;
 constexpr std::uint64_t kNanosecondsPerSecond = 1000000000;
+constexpr std::uint64_t kTicksPerMicrosecond = 254016;
 
 // "H:MM:SS" with at least two hour digits, then what `tail` holds.
 std::string ClockText(bool negative, std::uint64_t seconds, const char* tail) {
@@ -31,31 +35,57 @@ std::string ClockText(bool negative, std::uint64_t seconds, const char* tail) {
 
 } // namespace
 
-std::string FormatSecondsText(std::int64_t ticks) {
+namespace detail {
+
+std::size_t WriteSecondsText(std::int64_t ticks, char* buffer) {
     if (ticks == TIME_UNSPECIFIED) {
-        return "maximum";
+        constexpr char kMaximum[] = "maximum";
+        std::memcpy(buffer, kMaximum, sizeof kMaximum - 1);
+        return sizeof kMaximum - 1;
     }
-    const bool negative = ticks < 0;
-    // Nanoseconds: the magnitude times 10^9 stays below 2^93, and its quotient fits in 64 bits.
-    std::int64_t nanoseconds = 0;
-    detail::RoundRatioToInt64(static_cast<detail::ExactUint128>(detail::UnsignedMagnitude(ticks)) *
-                                  kNanosecondsPerSecond,
-                              static_cast<std::uint64_t>(kTicksPerSecond), false, &nanoseconds);
-    const auto magnitude = static_cast<std::uint64_t>(nanoseconds);
-    std::string text = (negative && magnitude != 0) ? "-" : "";
-    text += std::to_string(magnitude / kNanosecondsPerSecond);
-    std::uint64_t fraction = magnitude % kNanosecondsPerSecond;
+    // The magnitude rounded to the nearest nanosecond, an exact half up. A tick is 1/254016 of
+    // a microsecond, so the ticks past the whole seconds make (ticks x 1000) / 254016
+    // nanoseconds, which 64 bits hold: no wider division is needed.
+    static_assert(static_cast<std::uint64_t>(kTicksPerSecond) == kTicksPerMicrosecond * 1000000,
+                  "a tick is 1/254016 of a microsecond");
+    const std::uint64_t magnitude = UnsignedMagnitude(ticks);
+    std::uint64_t whole = magnitude / static_cast<std::uint64_t>(kTicksPerSecond);
+    const std::uint64_t scaled = magnitude % static_cast<std::uint64_t>(kTicksPerSecond) * 1000;
+    std::uint64_t fraction = scaled / kTicksPerMicrosecond;
+    const std::uint64_t remainder = scaled % kTicksPerMicrosecond;
+    if (remainder >= kTicksPerMicrosecond - remainder) {
+        ++fraction;
+    }
+    if (fraction == kNanosecondsPerSecond) {
+        fraction = 0;
+        ++whole;
+    }
+    char* end = buffer;
+    if (ticks < 0 && (whole != 0 || fraction != 0)) {
+        *end++ = '-';
+    }
+    end = std::to_chars(end, buffer + kSecondsTextCapacity, whole).ptr;
     if (fraction != 0) {
         int digits = 9;
         for (; fraction % 10 == 0; fraction /= 10) {
             --digits;
         }
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, ".%0*llu", digits,
-                      static_cast<unsigned long long>(fraction));
-        text += buffer;
+        *end++ = '.';
+        // The fraction's digits, with the zeros that lead it.
+        for (int i = digits - 1; i >= 0; --i) {
+            end[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        end += digits;
     }
-    return text;
+    return static_cast<std::size_t>(end - buffer);
+}
+
+} // namespace detail
+
+std::string FormatSecondsText(std::int64_t ticks) {
+    char buffer[detail::kSecondsTextCapacity];
+    return std::string(buffer, detail::WriteSecondsText(ticks, buffer));
 }
 
 std::int64_t TicksToMilliseconds(std::int64_t ticks) {

@@ -61,6 +61,8 @@ TEST(JsonText, PutsCommasBetweenMembers) {
     json.BeginArray();
     json.EndArray();
     json.EndObject();
+    // The writer may keep room past its text until it is finished.
+    json.Finish();
     EXPECT_EQ(R"({"a":-9223372036854775808,"b":[true,null,{},1.5],"c":[]})", out);
 }
 

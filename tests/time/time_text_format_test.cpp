@@ -23,6 +23,13 @@ TEST(TimeTextFormatTest, SecondsAreShortAndRoundedToNineDigits) {
     EXPECT_EQ(FormatSecondsText(-1), "0");
     EXPECT_EQ(FormatSecondsText(TIME_UNSPECIFIED), "maximum");
     EXPECT_EQ(FormatSecondsText(kMin), "-36310201.077313145");
+    // 15876 ticks are 62.5 ns exactly: the half rounds up, in either direction of time.
+    EXPECT_EQ(FormatSecondsText(15876), "0.000000063");
+    EXPECT_EQ(FormatSecondsText(-15876), "-0.000000063");
+    EXPECT_EQ(FormatSecondsText(15875), "0.000000062");
+    // A nanosecond rounded up to the next whole second carries into it.
+    EXPECT_EQ(FormatSecondsText(3 * T - 1), "3");
+    EXPECT_EQ(FormatSecondsText(-(3 * T - 1)), "-3");
 }
 
 TEST(TimeTextFormatTest, MillisecondsRoundHalvesAwayFromZero) {
