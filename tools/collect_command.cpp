@@ -8,6 +8,7 @@
 // and nothing is written: a result that lacks a file must not look whole.
 #include "commands.h"
 #include "document_input.h"
+#include "freed_memory.h"
 #include "tool_errors.h"
 #include "tool_io.h"
 
@@ -121,7 +122,9 @@ FileResult CollectFile(const std::string& path, const CollectSettings& settings,
     try {
         orvtemporalxmp::XMPProvenanceCollection collection = orvtemporalxmp::CollectWithProvenance(
             settings.flags, input.meta, settings.startTicks, settings.durationTicks);
-        input.meta = orvtemporalxmp::SXMPMeta(); // the tree is no longer needed
+        // The tree is no longer needed; its pages go back before the output is made.
+        input.meta = orvtemporalxmp::SXMPMeta();
+        ReturnFreedMemory();
         if (verbose) {
             ReportLine(input.name + ": " + input.location.description + " (" +
                        std::to_string(input.location.packetsFound) + " found, " +
@@ -139,10 +142,11 @@ FileResult CollectFile(const std::string& path, const CollectSettings& settings,
 }
 
 // One result per file: the per-file JSON objects in one array, JSON lines one after the
-// other, tables each under the name of its file.
-std::string Combine(const std::vector<FileResult>& results, XMPExportFormat format) {
+// other, tables each under the name of its file. A single result is handed on as it is: the
+// output of a large file is several times the file, and must not be held twice.
+std::string Combine(std::vector<FileResult>& results, XMPExportFormat format) {
     if (results.size() == 1) {
-        return results.front().exported.text;
+        return std::move(results.front().exported.text);
     }
     if (format == XMPExportFormat::Json) {
         std::vector<std::string> objects;
