@@ -73,6 +73,7 @@ struct ProcessRun {
     int status = -1; // the exit status; -1 when it could not start or did not exit
     double seconds = 0;
     double maxRssMegabytes = 0;
+    double cpuSeconds = 0; // user and system time of the child and its threads
     bool Succeeded() const { return status == 0; }
 };
 
@@ -101,6 +102,8 @@ inline ProcessRun RunProcess(const std::vector<std::string>& arguments,
             run.status = WEXITSTATUS(status);
         }
         run.maxRssMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);

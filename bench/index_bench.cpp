@@ -4,7 +4,8 @@
 // of XMP sidecars and of JPEG and MP4 files that ExifTool wrote, 20 markers each, indexed into
 // a fresh index on 1, 2, 4 and 8 threads. The counter speedup is the one-thread time of the
 // same run over this one's (the aim: at least 5 at 8 threads); cores says how many the machine
-// has, since a machine of fewer cores cannot show more. BM_Search: a word query over an index of
+// has, since a machine of fewer cores cannot show more; load and cpu_s (the CPU time of a run)
+// tell a busy machine from a slow index. BM_Search: a word query over an index of
 // ORVTEMPORALXMP_INDEX_BENCH_MARKERS markers (default 1,000,000), in 1,000 files; the aim is under
 // 50 ms. Both run at a tenth and a hundredth of their size too, to show how they grow.
 //
@@ -202,12 +203,15 @@ bool WriteSidecars(const std::string& folder, long files, long markers) {
 }
 
 double g_maxRssMegabytes = 0;
+double g_cpuSeconds = 0;
 
 // Runs a command with its output to `output`; answers its wall time, or a negative time when
-// it failed. The highest peak resident size of the runs goes into g_maxRssMegabytes.
+// it failed. The highest peak resident size of the runs goes into g_maxRssMegabytes, their CPU
+// time adds up in g_cpuSeconds.
 double Run(const std::vector<std::string>& arguments, const std::string& output = "/dev/null") {
     const bench_support::ProcessRun run = bench_support::RunProcess(arguments, output);
     g_maxRssMegabytes = std::max(g_maxRssMegabytes, run.maxRssMegabytes);
+    g_cpuSeconds += run.cpuSeconds;
     return run.Succeeded() ? run.seconds : -1;
 }
 
@@ -234,6 +238,11 @@ void BM_Index(benchmark::State& state) {
                                  std::to_string(files * kMarkers) + " markers), 0 unchanged";
     const std::string jobs = std::to_string(state.range(1));
     g_maxRssMegabytes = 0;
+    g_cpuSeconds = 0;
+    // The machine's load as the benchmark starts: on a busy machine the threads wait for
+    // cores, and the wall time tells more of the machine than of the index.
+    double load = 0;
+    getloadavg(&load, 1);
     double total = 0;
     for (auto _ : state) {
         for (const char* suffix : {"", "-wal", "-shm"}) {
@@ -259,6 +268,8 @@ void BM_Index(benchmark::State& state) {
         state.counters["speedup"] = oneThread / mean;
     }
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+    state.counters["load"] = load;
+    state.counters["cpu_s"] = g_cpuSeconds / static_cast<double>(state.iterations());
 }
 
 void IndexSizes(benchmark::internal::Benchmark* bench) {
