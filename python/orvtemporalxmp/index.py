@@ -130,6 +130,10 @@ class ArchiveIndex:
         # As temporal-xmp keeps it: a write-ahead log, synced at checkpoints.
         self.connection.execute("PRAGMA journal_mode = WAL")
         self.connection.execute("PRAGMA synchronous = NORMAL")
+        # Room in memory for the pages of a partition, and a log of some 40 MB between syncs.
+        self.connection.execute("PRAGMA cache_size = -65536")
+        self.connection.execute("PRAGMA temp_store = MEMORY")
+        self.connection.execute("PRAGMA wal_autocheckpoint = 10000")
         version = self.connection.execute("PRAGMA user_version").fetchone()[0]
         if version == 0:
             self.connection.execute("BEGIN IMMEDIATE")
