@@ -42,7 +42,7 @@ std::string ImportedAndCollected(const TempDir& dir, const std::string& fileName
     return collected.out;
 }
 
-TEST(ImportRoundTrip, CaptionAndChapterFilesComeBackAsTheyWere) {
+TEST(ImportCommandRoundTrip, CaptionAndChapterFilesComeBackAsTheyWere) {
     using Cues = std::vector<std::pair<std::int64_t, std::int64_t>>;
     struct Case {
         const char* format;
@@ -111,7 +111,7 @@ std::int64_t Ms(const nlohmann::json& seconds) {
     return std::llround(seconds.get<double>() * 1000);
 }
 
-TEST(ImportRoundTrip, ATranscriptComesBackWordForWord) {
+TEST(ImportCommandRoundTrip, ATranscriptComesBackWordForWord) {
     const nlohmann::json transcript = nlohmann::json::parse(R"({"segments": [
         {"start": 0.0, "end": 1.52, "text": " Hello there.", "speaker": "Ann",
          "words": [{"word": " Hello", "start": 0.0, "end": 0.48, "probability": 0.98},
@@ -194,7 +194,7 @@ std::vector<TimelineMarker> StackMarkers(const nlohmann::json& timeline) {
     return markers;
 }
 
-TEST(ImportRoundTrip, OpenTimelineIOMarkersComeBackAtTheirTimelineTimes) {
+TEST(ImportCommandRoundTrip, OpenTimelineIOMarkersComeBackAtTheirTimelineTimes) {
     // A timeline OpenTimelineIO itself wrote: markers on a 25 fps clip, on the track and on a
     // 30000/1001 clip after a gap, each at its time on the timeline once imported.
     std::ifstream in(std::string(ORVTEMPORALXMP_TEST_DATA_DIR) +
