@@ -181,7 +181,7 @@ BENCHMARK(BM_Clone)->ArgName("markers")->Arg(50)->Arg(500)->Arg(5000)->Arg(50000
     benchmark::kNanosecond);
 
 // The write copies the nodes on its path and, of the markers array's list of children, the
-// spine and the one block that holds the marker: a few times the cost at 50 markers, at 50,000.
+// blocks on the way to the marker (three at 50,000): a few times the cost at 50 markers.
 void BM_CloneThenWriteOneField(benchmark::State& state) {
     const SXMPMeta meta = DocumentWithMarkers(static_cast<std::size_t>(state.range(0)));
     const char* path = state.range(1) == 0 ? "InstanceID" : "Tracks[1]/xmpDM:markers[1]/xmpDM:name";

@@ -11,13 +11,16 @@ namespace orvtemporalxmp::detail {
 namespace {
 
 constexpr std::size_t kMaxNodes = std::numeric_limits<std::uint32_t>::max();
+// New blocks above the leaves start with room for this many entries and double from there.
+constexpr std::size_t kFirstInnerCapacity = 4;
 
 } // namespace
 
-NodeList::Block* NodeList::NewBlock(std::size_t capacity, bool spine) {
-    const std::size_t entry = spine ? sizeof(Block*) : sizeof(XmpNodePtr);
+NodeList::Block* NodeList::NewBlock(std::size_t capacity, unsigned level) {
+    const std::size_t entry = level != 0 ? sizeof(Block*) : sizeof(XmpNodePtr);
     void* memory = ::operator new(Block::kHeader + capacity * entry);
-    return new (memory) Block{{1}, 0, static_cast<std::uint32_t>(capacity), spine};
+    return new (memory)
+        Block{{1}, 0, static_cast<std::uint32_t>(capacity), static_cast<std::uint8_t>(level)};
 }
 
 void NodeList::FreeBlock(Block* block) noexcept {
@@ -29,14 +32,35 @@ void NodeList::Unref(Block* block) noexcept {
     if (block == nullptr || block->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
         return;
     }
-    if (block->spine) {
-        Block* const* leaves = block->Leaves();
-        for (std::size_t i = 0, count = block->LeafCount(); i < count; ++i) {
-            Unref(leaves[i]);
+    const std::size_t entries = block->Entries();
+    if (block->level != 0) {
+        Block* const* children = block->Children();
+        for (std::size_t i = 0; i < entries; ++i) {
+            Unref(children[i]); // as deep as the list has levels, a handful at most
         }
     } else {
         XmpNodePtr* nodes = block->Nodes();
-        for (std::size_t i = 0; i < block->size; ++i) {
+        for (std::size_t i = 0; i < entries; ++i) {
+            nodes[i].~XmpNodePtr();
+        }
+    }
+    FreeBlock(block);
+}
+
+void NodeList::ReleaseBlock(Block* block, std::vector<XmpNodePtr>& pending) noexcept {
+    if (block->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+        return;
+    }
+    const std::size_t entries = block->Entries();
+    if (block->level != 0) {
+        Block* const* children = block->Children();
+        for (std::size_t i = 0; i < entries; ++i) {
+            ReleaseBlock(children[i], pending);
+        }
+    } else {
+        XmpNodePtr* nodes = block->Nodes();
+        for (std::size_t i = 0; i < entries; ++i) {
+            pending.push_back(std::move(nodes[i]));
             nodes[i].~XmpNodePtr();
         }
     }
@@ -50,12 +74,13 @@ bool NodeList::Unique(const Block& block) noexcept {
 
 void NodeList::Regrow(Block*& slot, std::size_t capacity) {
     Block* old = slot;
-    Block* copy = NewBlock(capacity, old->spine);
+    Block* copy = NewBlock(capacity, old->level);
     const bool unique = Unique(*old);
-    if (old->spine) {
-        Block* const* from = old->Leaves();
-        Block** to = copy->Leaves();
-        for (std::size_t i = 0, count = old->LeafCount(); i < count; ++i) {
+    const std::size_t entries = old->Entries();
+    if (old->level != 0) {
+        Block* const* from = old->Children();
+        Block** to = copy->Children();
+        for (std::size_t i = 0; i < entries; ++i) {
             to[i] = from[i];
             if (!unique) {
                 from[i]->refs.fetch_add(1, std::memory_order_relaxed);
@@ -64,7 +89,7 @@ void NodeList::Regrow(Block*& slot, std::size_t capacity) {
     } else {
         XmpNodePtr* from = old->Nodes();
         XmpNodePtr* to = copy->Nodes();
-        for (std::size_t i = 0; i < old->size; ++i) {
+        for (std::size_t i = 0; i < entries; ++i) {
             if (unique) {
                 new (&to[i]) XmpNodePtr(std::move(from[i]));
                 from[i].~XmpNodePtr();
@@ -86,6 +111,26 @@ void NodeList::OwnBlock(Block*& slot) {
     if (!Unique(*slot)) {
         Regrow(slot, slot->capacity);
     }
+}
+
+NodeList::Block* NodeList::NewChain(unsigned level) {
+    Block* top = NewBlock(kChunk, 0);
+    for (unsigned up = 1; up <= level; ++up) {
+        Block* above = nullptr;
+        try {
+            above = NewBlock(kFirstInnerCapacity, up);
+        } catch (...) {
+            while (top != nullptr) {
+                Block* below = top->level != 0 ? top->Children()[0] : nullptr;
+                FreeBlock(top);
+                top = below;
+            }
+            throw;
+        }
+        above->Children()[0] = top;
+        top = above;
+    }
+    return top;
 }
 
 NodeList::NodeList(const NodeList& other) noexcept : m_block(other.m_block) {
@@ -126,29 +171,17 @@ void NodeList::MoveFrom(std::vector<XmpNodePtr>& nodes) {
     }
     NodeList built;
     if (count != 0 && count <= kChunk) {
-        built.m_block = NewBlock(count, false);
-    } else if (count != 0) {
-        // Every block first, so that running out of memory loses none of the nodes.
-        const std::size_t leafCount = (count + kChunk - 1) / kChunk;
-        built.m_block = NewBlock(leafCount, true);
-        Block** leaves = built.m_block->Leaves();
-        for (std::size_t i = 0; i < leafCount; ++i) {
-            try {
-                leaves[i] = NewBlock(std::min(kChunk, count - i * kChunk), false);
-            } catch (...) {
-                for (std::size_t j = 0; j < i; ++j) {
-                    FreeBlock(leaves[j]);
-                }
-                throw;
-            }
+        // Most lists: one leaf of just the right size.
+        built.m_block = NewBlock(count, 0);
+        XmpNodePtr* into = built.m_block->Nodes();
+        for (std::size_t i = 0; i < count; ++i) {
+            new (&into[i]) XmpNodePtr(std::move(nodes[i]));
         }
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        Block& leaf = built.m_block->spine ? *built.m_block->Leaves()[i / kChunk] : *built.m_block;
-        new (&leaf.Nodes()[leaf.size]) XmpNodePtr(std::move(nodes[i]));
-        ++leaf.size;
-        if (built.m_block->spine) {
-            ++built.m_block->size;
+        built.m_block->size = static_cast<std::uint32_t>(count);
+    } else {
+        // Copied, not moved, so that running out of memory on the way loses none of them.
+        for (const XmpNodePtr& node : nodes) {
+            built.push_back(node);
         }
     }
     nodes.clear();
@@ -167,75 +200,83 @@ const XmpNodePtr& NodeList::at(std::size_t index) const {
 }
 
 XmpNodePtr& NodeList::Slot(std::size_t index) {
-    OwnBlock(m_block);
-    if (!m_block->spine) {
-        return m_block->Nodes()[index];
+    Block** slot = &m_block;
+    OwnBlock(*slot);
+    while ((*slot)->level != 0) {
+        Block* block = *slot;
+        slot = &block->Children()[(index >> (kShift * block->level)) % kChunk];
+        OwnBlock(*slot);
     }
-    Block*& leaf = m_block->Leaves()[index / kChunk];
-    OwnBlock(leaf);
-    return leaf->Nodes()[index % kChunk];
-}
-
-NodeList::Block& NodeList::TailWithRoom() {
-    if (m_block == nullptr) {
-        m_block = NewBlock(1, false);
-        return *m_block;
-    }
-    if (!m_block->spine && m_block->size < kChunk) {
-        if (m_block->size == m_block->capacity) {
-            // Grown by doubling up to a full block, as a vector grows.
-            Regrow(m_block, std::min(kChunk, std::max<std::size_t>(1, 2 * m_block->capacity)));
-        } else {
-            OwnBlock(m_block);
-        }
-        return *m_block;
-    }
-    if (!m_block->spine) {
-        // A full block becomes the first leaf of a spine, shared or not as it was.
-        Block* spine = NewBlock(4, true);
-        spine->Leaves()[0] = m_block;
-        spine->size = m_block->size;
-        m_block = spine;
-    }
-    const std::size_t leafCount = m_block->LeafCount();
-    Block* last = m_block->Leaves()[leafCount - 1];
-    if (last->size < kChunk) {
-        OwnBlock(m_block);
-        Block*& tail = m_block->Leaves()[leafCount - 1];
-        if (tail->size == tail->capacity) {
-            Regrow(tail, std::min(kChunk, 2 * std::size_t{tail->capacity}));
-        } else {
-            OwnBlock(tail);
-        }
-        return *tail;
-    }
-    if (leafCount == m_block->capacity) {
-        Regrow(m_block, 2 * leafCount);
-    } else {
-        OwnBlock(m_block);
-    }
-    // Counted by LeafCount once the caller has put its node in.
-    Block* leaf = NewBlock(kChunk, false);
-    m_block->Leaves()[leafCount] = leaf;
-    return *leaf;
+    return (*slot)->Nodes()[index % kChunk];
 }
 
 void NodeList::push_back(XmpNodePtr node) {
     if (size() >= kMaxNodes) {
         throw std::length_error("Too many nodes in one list");
     }
-    Block& tail = TailWithRoom();
-    new (&tail.Nodes()[tail.size]) XmpNodePtr(std::move(node));
-    ++tail.size;
-    if (&tail != m_block) {
-        ++m_block->size;
+    if (m_block == nullptr) {
+        m_block = NewBlock(1, 0);
+    } else if (m_block->IsFull()) {
+        // A level more on top, holding the full tree as its first entry.
+        Block* top = NewBlock(kFirstInnerCapacity, m_block->level + 1u);
+        top->Children()[0] = m_block;
+        top->size = m_block->size;
+        m_block = top;
+    }
+    // Down the rightmost path, making each block this list's own, to the leaf with room; where
+    // the last child of a block is full, a new chain of blocks goes beside it. Counts change
+    // only once every allocation has succeeded.
+    Block* path[kMaxLevel + 2];
+    std::size_t depth = 0;
+    Block** slot = &m_block;
+    Block* leaf = nullptr;
+    while (leaf == nullptr) {
+        Block* block = *slot;
+        if (block->level == 0) {
+            if (block->size == block->capacity) {
+                // Grown by doubling up to a full leaf, as a vector grows.
+                Regrow(*slot, std::min(kChunk, 2 * std::size_t{block->capacity}));
+            } else {
+                OwnBlock(*slot);
+            }
+            leaf = *slot;
+            break;
+        }
+        const std::size_t entries = block->Entries();
+        if (!block->Children()[entries - 1]->IsFull()) {
+            OwnBlock(*slot);
+            path[depth++] = *slot;
+            slot = &(*slot)->Children()[entries - 1];
+            continue;
+        }
+        if (entries == block->capacity) {
+            Regrow(*slot, std::min(kChunk, 2 * entries));
+        } else {
+            OwnBlock(*slot);
+        }
+        block = *slot;
+        Block* chain = NewChain(block->level - 1u);
+        block->Children()[entries] = chain; // not counted until the sizes below grow
+        path[depth++] = block;
+        for (Block* below = chain; below->level != 0; below = below->Children()[0]) {
+            path[depth++] = below;
+        }
+        leaf = chain;
+        while (leaf->level != 0) {
+            leaf = leaf->Children()[0];
+        }
+    }
+    new (&leaf->Nodes()[leaf->size]) XmpNodePtr(std::move(node));
+    ++leaf->size;
+    for (std::size_t i = 0; i < depth; ++i) {
+        ++path[i]->size;
     }
 }
 
 void NodeList::insert(std::size_t index, XmpNodePtr node) {
     const std::size_t count = size();
     push_back(std::move(node));
-    if (!m_block->spine) {
+    if (m_block->level == 0) {
         XmpNodePtr* nodes = m_block->Nodes();
         std::rotate(nodes + index, nodes + count, nodes + count + 1);
         return;
@@ -249,7 +290,7 @@ void NodeList::insert(std::size_t index, XmpNodePtr node) {
 void NodeList::erase(std::size_t index) {
     const std::size_t count = size();
     OwnBlock(m_block);
-    if (!m_block->spine) {
+    if (m_block->level == 0) {
         XmpNodePtr* nodes = m_block->Nodes();
         std::rotate(nodes + index, nodes + index + 1, nodes + count);
     } else {
@@ -262,40 +303,41 @@ void NodeList::erase(std::size_t index) {
 }
 
 void NodeList::pop_back() {
-    // Released once the list is whole again: its destruction may take time, never the list.
-    XmpNodePtr released;
     if (m_block->size == 1) {
         clear();
         return;
     }
-    OwnBlock(m_block);
-    if (!m_block->spine) {
-        XmpNodePtr& last = m_block->Nodes()[m_block->size - 1];
-        released = std::move(last);
-        last.~XmpNodePtr();
-        --m_block->size;
-        return;
+    Block* path[kMaxLevel + 1];
+    std::size_t depth = 0;
+    Block** slot = &m_block;
+    for (;;) {
+        OwnBlock(*slot);
+        Block* block = *slot;
+        path[depth++] = block;
+        if (block->level == 0) {
+            break;
+        }
+        slot = &block->Children()[block->Entries() - 1];
     }
-    const std::size_t leafCount = m_block->LeafCount();
-    Block*& tail = m_block->Leaves()[leafCount - 1];
-    Block* emptied = nullptr;
-    if (tail->size == 1) {
-        emptied = tail;
-    } else {
-        OwnBlock(tail);
-        XmpNodePtr& last = tail->Nodes()[tail->size - 1];
-        released = std::move(last);
-        last.~XmpNodePtr();
-        --tail->size;
+    // Released once the list is whole again: its destruction may take time, never the list.
+    XmpNodePtr released;
+    Block* leaf = path[depth - 1];
+    XmpNodePtr& last = leaf->Nodes()[leaf->size - 1];
+    released = std::move(last);
+    last.~XmpNodePtr();
+    for (std::size_t i = 0; i < depth; ++i) {
+        --path[i]->size;
     }
-    --m_block->size;
-    if (m_block->size <= kChunk) {
-        // One leaf is left: it is the list again.
-        Block* spine = m_block;
-        m_block = spine->Leaves()[0];
-        FreeBlock(spine);
+    // A block emptied below the top is no longer counted by its parent.
+    for (std::size_t i = depth - 1; i > 0 && path[i]->size == 0; --i) {
+        FreeBlock(path[i]);
     }
-    Unref(emptied);
+    // A top block with one entry gives way to it: the list is as shallow as its size allows.
+    while (m_block->level != 0 && m_block->Entries() == 1) {
+        Block* only = m_block->Children()[0];
+        FreeBlock(m_block);
+        m_block = only;
+    }
 }
 
 void NodeList::clear() noexcept {
@@ -307,8 +349,8 @@ void NodeList::reserve(std::size_t count) {
         return;
     }
     if (m_block == nullptr) {
-        m_block = NewBlock(count, false);
-    } else if (!m_block->spine && count > m_block->capacity) {
+        m_block = NewBlock(count, 0);
+    } else if (m_block->level == 0 && count > m_block->capacity) {
         Regrow(m_block, count);
     }
 }
@@ -319,28 +361,9 @@ std::vector<XmpNodePtr> NodeList::ToVector() const {
 
 void NodeList::ReleaseInto(std::vector<XmpNodePtr>& pending) noexcept {
     Block* top = std::exchange(m_block, nullptr);
-    if (top == nullptr || top->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
-        return;
+    if (top != nullptr) {
+        ReleaseBlock(top, pending);
     }
-    const auto moveOut = [&pending](Block* leaf) {
-        XmpNodePtr* nodes = leaf->Nodes();
-        for (std::size_t i = 0; i < leaf->size; ++i) {
-            pending.push_back(std::move(nodes[i]));
-            nodes[i].~XmpNodePtr();
-        }
-        FreeBlock(leaf);
-    };
-    if (!top->spine) {
-        moveOut(top);
-        return;
-    }
-    Block* const* leaves = top->Leaves();
-    for (std::size_t i = 0, count = top->LeafCount(); i < count; ++i) {
-        if (leaves[i]->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            moveOut(leaves[i]);
-        }
-    }
-    FreeBlock(top);
 }
 
 } // namespace orvtemporalxmp::detail

@@ -1,11 +1,13 @@
 // The children or the qualifiers of a property node: a list that copies share in pieces.
 //
-// Up to kChunk nodes sit in one block; a longer list is a spine of blocks of kChunk nodes
-// each, all full but the last. Blocks are counted references, and a block held by more than
-// one list is never changed in place: a change first gives this list its own copy of the
-// spine and of the one block it touches. So copying a list costs one count, and the first
-// write into one node of a copied list of n nodes copies kChunk node handles and n / kChunk
-// block handles, not the whole list. An empty list holds no block unless room was reserved.
+// The nodes sit in leaves of up to kChunk handles; a longer list is a tree of blocks of up
+// to kChunk entries each, every subtree full but the rightmost, so that an index finds its
+// leaf by its digits in base kChunk. Blocks are counted references, and a block held by more
+// than one list is never changed in place: a change first gives this list its own copy of
+// each block on the way to the node it touches. So copying a list costs one count, and the
+// first write into one node of a copied list of n nodes copies about kChunk * log64(n)
+// handles (three blocks for 50,000 nodes), not the whole list. An empty list holds no block
+// unless room was reserved.
 //
 // Reading is safe from any number of threads on lists that share blocks; a change is made only
 // through a list no other thread uses (the node that holds it is private to the writer), and
@@ -31,8 +33,8 @@ using XmpNodePtr = std::shared_ptr<XmpNode>;
 
 class NodeList {
 public:
-    // Nodes per block: small enough that a write copies little, large enough that the spine
-    // of a list of a million nodes is about 16,000 handles.
+    // Entries per block: small enough that a write copies little, large enough that a list of
+    // a million nodes is four levels deep.
     static constexpr std::size_t kChunk = 64;
 
     class const_iterator {
@@ -46,35 +48,47 @@ public:
         const_iterator() = default;
         const_iterator(const NodeList* list, std::size_t index) : m_list(list), m_index(index) {}
 
-        reference operator*() const { return (*m_list)[m_index]; }
-        pointer operator->() const { return &(*m_list)[m_index]; }
+        // Stepping through the list finds each leaf once, not once per node.
+        reference operator*() const {
+            if (m_leaf == nullptr) {
+                m_leaf = m_list->LeafOf(m_index);
+            }
+            return m_leaf[m_index % kChunk];
+        }
+        pointer operator->() const { return &**this; }
         reference operator[](difference_type n) const {
             return (*m_list)[m_index + static_cast<std::size_t>(n)];
         }
         const_iterator& operator++() {
-            ++m_index;
+            if (++m_index % kChunk == 0) {
+                m_leaf = nullptr;
+            }
             return *this;
         }
         const_iterator operator++(int) {
             const_iterator old = *this;
-            ++m_index;
+            ++*this;
             return old;
         }
         const_iterator& operator--() {
-            --m_index;
+            if (m_index-- % kChunk == 0) {
+                m_leaf = nullptr;
+            }
             return *this;
         }
         const_iterator operator--(int) {
             const_iterator old = *this;
-            --m_index;
+            --*this;
             return old;
         }
         const_iterator& operator+=(difference_type n) {
             m_index += static_cast<std::size_t>(n);
+            m_leaf = nullptr;
             return *this;
         }
         const_iterator& operator-=(difference_type n) {
             m_index -= static_cast<std::size_t>(n);
+            m_leaf = nullptr;
             return *this;
         }
         friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
@@ -106,6 +120,7 @@ public:
     private:
         const NodeList* m_list = nullptr;
         std::size_t m_index = 0;
+        mutable const XmpNodePtr* m_leaf = nullptr; // the nodes of the leaf holding m_index
     };
     using iterator = const_iterator;
     using value_type = XmpNodePtr;
@@ -124,10 +139,7 @@ public:
     bool empty() const noexcept { return size() == 0; }
 
     const XmpNodePtr& operator[](std::size_t index) const noexcept {
-        if (!m_block->spine) {
-            return m_block->Nodes()[index];
-        }
-        return m_block->Leaves()[index / kChunk]->Nodes()[index % kChunk];
+        return LeafOf(index)[index % kChunk];
     }
     // operator[] with the index checked: std::out_of_range past the end.
     const XmpNodePtr& at(std::size_t index) const;
@@ -163,13 +175,17 @@ public:
     void ReleaseInto(std::vector<XmpNodePtr>& pending) noexcept;
 
 private:
-    // A leaf holds `size` nodes; a spine holds the leaves of `size` nodes in all. The entries
-    // follow the header in the same allocation.
+    static constexpr unsigned kShift = 6;    // kChunk == 1 << kShift
+    static constexpr unsigned kMaxLevel = 5; // 64^6 nodes is more than a size can count
+
+    // A leaf (level 0) holds up to kChunk nodes; a block of level n holds up to kChunk blocks
+    // of level n - 1. `size` counts the nodes beneath. The entries follow the header in the
+    // same allocation.
     struct Block {
         std::atomic<std::uint32_t> refs;
         std::uint32_t size;
         std::uint32_t capacity; // entries there is room for
-        bool spine;
+        std::uint8_t level;
 
         static constexpr std::size_t kHeader = 16;
         XmpNodePtr* Nodes() noexcept {
@@ -177,25 +193,45 @@ private:
                 reinterpret_cast<XmpNodePtr*>(reinterpret_cast<char*>(this) + kHeader));
         }
         const XmpNodePtr* Nodes() const noexcept { return const_cast<Block*>(this)->Nodes(); }
-        Block** Leaves() noexcept {
+        Block** Children() noexcept {
             return std::launder(reinterpret_cast<Block**>(reinterpret_cast<char*>(this) + kHeader));
         }
-        Block* const* Leaves() const noexcept { return const_cast<Block*>(this)->Leaves(); }
-        // Leaves of a spine: all full but the last, which is never empty.
-        std::size_t LeafCount() const noexcept { return (size + kChunk - 1) / kChunk; }
+        Block* const* Children() const noexcept { return const_cast<Block*>(this)->Children(); }
+        // The nodes a full block of this level holds.
+        static std::size_t Full(unsigned level) noexcept {
+            return std::size_t{1} << (kShift * (level + 1));
+        }
+        bool IsFull() const noexcept { return size == Full(level); }
+        // Entries in use: every child but the last is full.
+        std::size_t Entries() const noexcept {
+            if (level == 0) {
+                return size;
+            }
+            const unsigned shift = kShift * level;
+            return (std::size_t{size} + (std::size_t{1} << shift) - 1) >> shift;
+        }
     };
     static_assert(sizeof(Block) <= Block::kHeader, "entries start after the header");
 
-    static Block* NewBlock(std::size_t capacity, bool spine);
+    const XmpNodePtr* LeafOf(std::size_t index) const noexcept {
+        const Block* block = m_block;
+        while (block->level != 0) {
+            block = block->Children()[(index >> (kShift * block->level)) % kChunk];
+        }
+        return block->Nodes();
+    }
+
+    static Block* NewBlock(std::size_t capacity, unsigned level);
     static void FreeBlock(Block* block) noexcept; // the block alone, its entries already gone
     static void Unref(Block* block) noexcept;
+    static void ReleaseBlock(Block* block, std::vector<XmpNodePtr>& pending) noexcept;
     static bool Unique(const Block& block) noexcept;
     // Replaces the block in `slot` by one of this list's own with room for `capacity` entries.
     static void Regrow(Block*& slot, std::size_t capacity);
     // Makes the block in `slot` this list's own, copying it when it is shared.
     static void OwnBlock(Block*& slot);
-    // The last leaf, this list's own, with room for one more node.
-    Block& TailWithRoom();
+    // A new empty leaf under new blocks up to `level`, each holding the one below.
+    static Block* NewChain(unsigned level);
 
     Block* m_block = nullptr;
 };

@@ -51,8 +51,8 @@ NodeList ListOf(std::size_t count) {
 TEST(NodeList, ChangesMatchAVectorAcrossBlockBoundaries) {
     std::mt19937 random(7);
     std::size_t serial = 0;
-    for (const std::size_t start :
-         {std::size_t{0}, std::size_t{1}, kChunk - 1, kChunk, kChunk + 1, 3 * kChunk + 5}) {
+    for (const std::size_t start : {std::size_t{0}, std::size_t{1}, kChunk - 1, kChunk, kChunk + 1,
+                                    3 * kChunk + 5, kChunk * kChunk - 2}) {
         std::vector<XmpNodePtr> model;
         NodeList list;
         for (std::size_t i = 0; i < start; ++i) {
@@ -100,31 +100,36 @@ TEST(NodeList, ChangesMatchAVectorAcrossBlockBoundaries) {
     }
 }
 
-// A write into a copy copies the one block it touches: the nodes of every other block stay held
-// by a single block that both lists share.
-TEST(NodeList, AWriteIntoACopyCopiesOneBlock) {
-    const std::size_t count = 10 * kChunk + 3;
-    NodeList list = ListOf(count);
-    NodeList copy = list;
-    const XmpNodePtr replacement = Named(count);
-    copy.Slot(4 * kChunk + 1) = replacement;
+// A write into a copy copies the blocks on the way to the node it touches: the nodes of every
+// other leaf stay held by a single leaf that both lists share.
+TEST(NodeList, AWriteIntoACopyCopiesOnlyItsPath) {
+    for (const std::size_t count : {10 * kChunk + 3, 2 * kChunk * kChunk + 5}) {
+        NodeList list = ListOf(count);
+        NodeList copy = list;
+        const std::size_t written = count / 2 + 1;
+        const XmpNodePtr replacement = Named(count);
+        copy.Slot(written) = replacement;
 
-    for (std::size_t i = 0; i < count; ++i) {
-        const long holders = list[i].use_count();
-        if (i / kChunk == 4) {
-            EXPECT_EQ(holders, i == 4 * kChunk + 1 ? 1 : 2) << i;
-        } else {
-            EXPECT_EQ(holders, 1) << i;
-            EXPECT_EQ(list[i], copy[i]);
+        std::size_t copied = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const long holders = list[i].use_count();
+            if (i / kChunk == written / kChunk) {
+                EXPECT_EQ(holders, i == written ? 1 : 2) << count << " at " << i;
+                copied += i == written ? 0 : 1;
+            } else {
+                ASSERT_EQ(holders, 1) << count << " at " << i;
+                ASSERT_EQ(list[i], copy[i]);
+            }
         }
-    }
-    EXPECT_EQ(copy[4 * kChunk + 1], replacement);
-    EXPECT_EQ(list[4 * kChunk + 1]->value, std::to_string(4 * kChunk + 1));
+        EXPECT_EQ(copied, kChunk - 1);
+        EXPECT_EQ(copy[written], replacement);
+        EXPECT_EQ(list[written]->value, std::to_string(written));
 
-    // Appending to the copy leaves the original's last block alone too.
-    copy.push_back(Named(count + 1));
-    EXPECT_EQ(list.size(), count);
-    EXPECT_EQ(list[count - 1].use_count(), 2);
+        // Appending to the copy leaves the original's last leaf alone too.
+        copy.push_back(Named(count + 1));
+        EXPECT_EQ(list.size(), count);
+        EXPECT_EQ(list[count - 1].use_count(), 2);
+    }
 }
 
 TEST(NodeList, ReleasingHandsOverOnlyWhatNoOtherListHolds) {
