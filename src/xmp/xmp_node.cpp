@@ -82,10 +82,4 @@ XmpNode& MakeWritable(XmpNodePtr& slot) {
     return *slot;
 }
 
-std::string_view LocalNameOf(const XmpNode& node) {
-    std::string_view name = node.name;
-    const std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
 } // namespace orvtemporalxmp::detail

@@ -14,6 +14,7 @@
 #ifndef ORVTEMPORALXMP_XMP_XMP_NODE_H
 #define ORVTEMPORALXMP_XMP_XMP_NODE_H
 
+#include "xmp/interned_name.h"
 #include "xmp/interned_uri.h"
 #include "xmp/node_list.h"
 
@@ -32,7 +33,7 @@ constexpr const char* kArrayItemName = "[]";
 
 struct XmpNode {
     InternedURI nsURI;          // namespace of the name; empty for array items
-    std::string name;           // qualified "prefix:local"; kArrayItemName for array items
+    NodeName name;              // qualified "prefix:local"; kArrayItemName for array items
     std::string value;          // simple values only
     XMP_OptionBits options = 0; // kXMP_Prop... bits
     NodeList children;
@@ -52,22 +53,13 @@ struct XmpNode {
 XmpNode& MakeWritable(XmpNodePtr& slot);
 
 // The local part of a node's qualified name ("prefix:local" gives "local").
-std::string_view LocalNameOf(const XmpNode& node);
+inline std::string_view LocalNameOf(const XmpNode& node) {
+    return node.name.local();
+}
 // Whether LocalNameOf(node) == localName. Lookups call this for every sibling in the same
-// namespace, so it rejects on the colon's position and the last character before it compares
-// bytes, and searches for the colon only for a name that matches.
+// namespace; the name knows where its local part starts, so this is one comparison.
 inline bool HasLocalName(const XmpNode& node, std::string_view localName) {
-    const std::string_view name = node.name;
-    const std::size_t size = localName.size();
-    if (name.size() < size) {
-        return false;
-    }
-    const std::size_t start = name.size() - size;
-    if ((start != 0 && name[start - 1] != ':') || (size != 0 && name.back() != localName.back()) ||
-        name.compare(start, size, localName) != 0) {
-        return false;
-    }
-    return LocalNameOf(node).size() == size;
+    return node.name.local() == localName;
 }
 
 struct MetaObject {

@@ -67,7 +67,7 @@ std::string Literal(const std::string& value, const std::string& lang, bool fold
 }
 
 std::string LocalOf(const XmpNode& node) {
-    return node.name.substr(node.name.find(':') + 1);
+    return node.name.str().substr(node.name.str().find(':') + 1);
 }
 
 const XmpNode* LangOf(const XmpNode& node) {

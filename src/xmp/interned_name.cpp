@@ -1,0 +1,85 @@
+#include "xmp/interned_name.h"
+
+#include "xmp/read_mostly_index.h"
+
+#include <deque>
+#include <mutex>
+
+namespace orvtemporalxmp::detail {
+namespace {
+
+using Text = NodeName::Text;
+
+std::string_view TextOf(const Text& text) {
+    return text.text;
+}
+
+// What an entry costs the table besides its text: the entry in the deque, the text's heap
+// block, and the index slots (kept at most half full, with the grown-out tables).
+constexpr std::size_t kBytesPerName = 96;
+
+struct NameTable {
+    std::mutex writers;
+    std::deque<Text> texts; // a deque never moves what it holds when it grows
+    ReadMostlyIndex<Text, &TextOf> index;
+    std::size_t bytes = 0;
+    std::atomic<bool> full{false};
+};
+
+NameTable& TheTable() {
+    // Never destroyed: nodes in static objects may still hold handles while the process ends.
+    static NameTable* table = new NameTable;
+    return *table;
+}
+
+} // namespace
+
+NodeName::Text::Text(std::int32_t count, std::string_view name) : refs(count), text(name) {
+    const std::size_t colon = name.find(':');
+    localStart = colon == std::string_view::npos ? 0 : colon + 1;
+}
+
+const Text& NodeName::EmptyText() noexcept {
+    static const Text* empty = new Text(kInterned, {}); // outlives every node
+    return *empty;
+}
+
+const Text* NodeName::Make(std::string_view text) {
+    if (text.empty()) {
+        return &EmptyText();
+    }
+    // A reader or writer often names a run of nodes alike; the last answer of this thread
+    // spares them the hash.
+    thread_local const Text* last = nullptr;
+    if (last != nullptr && std::string_view(last->text) == text) {
+        return last;
+    }
+    NameTable& table = TheTable();
+    const Text* found = table.index.Find(text);
+    if (found == nullptr && !table.full.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> lock(table.writers);
+        found = table.index.Find(text); // another thread may have added it meanwhile
+        const std::size_t cost = text.size() + kBytesPerName;
+        if (found == nullptr && table.bytes + cost <= kNameTableLimitBytes) {
+            found = &table.texts.emplace_back(kInterned, text);
+            table.index.Insert(found);
+            table.bytes += cost;
+        } else if (found == nullptr) {
+            table.full.store(true, std::memory_order_release);
+        }
+    }
+    if (found == nullptr) {
+        // The table is full: a copy of this name's own, counted by the handles that share it.
+        return new Text(1, text);
+    }
+    last = found;
+    return found;
+}
+
+std::size_t NodeName::TableBytes() {
+    NameTable& table = TheTable();
+    const std::lock_guard<std::mutex> lock(table.writers);
+    return table.bytes;
+}
+
+} // namespace orvtemporalxmp::detail
