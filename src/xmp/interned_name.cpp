@@ -48,11 +48,15 @@ const Text* NodeName::Make(std::string_view text) {
     if (text.empty()) {
         return &EmptyText();
     }
-    // A reader or writer often names a run of nodes alike; the last answer of this thread
-    // spares them the hash.
-    thread_local const Text* last = nullptr;
-    if (last != nullptr && std::string_view(last->text) == text) {
-        return last;
+    // A parse meets the same few names over and over (a marker's fields, the items of its
+    // arrays); the last answers of this thread spare them the hash.
+    constexpr std::size_t kRecent = 8;
+    thread_local const Text* recent[kRecent] = {};
+    thread_local std::size_t nextRecent = 0;
+    for (const Text* known : recent) {
+        if (known != nullptr && std::string_view(known->text) == text) {
+            return known;
+        }
     }
     NameTable& table = TheTable();
     const Text* found = table.index.Find(text);
@@ -72,7 +76,8 @@ const Text* NodeName::Make(std::string_view text) {
         // The table is full: a copy of this name's own, counted by the handles that share it.
         return new Text(1, text);
     }
-    last = found;
+    recent[nextRecent] = found;
+    nextRecent = (nextRecent + 1) % kRecent;
     return found;
 }
 

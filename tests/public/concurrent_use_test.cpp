@@ -158,4 +158,52 @@ TEST(ConcurrentUse, SeparateObjectsOnSeparateThreadsGiveTheirOwnResults) {
     SXMPMeta::Terminate();
 }
 
+// Clones of one object whose array is long enough to be held in many pieces, each written on
+// its own thread: every write copies only the pieces on its way, the others stay shared.
+TEST(ConcurrentUse, ClonesOfOneLongArrayWrittenOnSeparateThreads) {
+    constexpr int kItems = 300;
+    SXMPMeta shared;
+    for (int i = 1; i <= kItems; ++i) {
+        shared.AppendArrayItem(kXMP_NS_DC, "subject", kXMP_PropArrayIsOrdered,
+                               std::to_string(i).c_str());
+    }
+    std::vector<std::vector<std::string>> failures(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &shared, &failures] {
+            for (int round = 0; round < kRounds; ++round) {
+                SXMPMeta copy = shared.Clone();
+                const std::string mine = "thread " + std::to_string(t);
+                const int written = 1 + (t * 37 + round * 11) % kItems;
+                copy.SetArrayItem(kXMP_NS_DC, "subject", written, mine.c_str());
+                copy.AppendArrayItem(kXMP_NS_DC, "subject", 0, mine.c_str());
+                copy.DeleteProperty(kXMP_NS_DC, "subject[1]");
+                std::string value;
+                if (copy.CountArrayItems(kXMP_NS_DC, "subject") != kItems ||
+                    !copy.GetArrayItem(kXMP_NS_DC, "subject", kItems, &value, nullptr) ||
+                    value != mine ||
+                    (written > 1 &&
+                     (!copy.GetArrayItem(kXMP_NS_DC, "subject", written - 1, &value, nullptr) ||
+                      value != mine))) {
+                    failures[t].push_back("round " + std::to_string(round) + ": the clone");
+                }
+                for (const int index : {1, written, kItems}) {
+                    if (!shared.GetArrayItem(kXMP_NS_DC, "subject", index, &value, nullptr) ||
+                        value != std::to_string(index)) {
+                        failures[t].push_back("round " + std::to_string(round) + ": the shared");
+                    }
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        for (const std::string& failure : failures[t]) {
+            ADD_FAILURE() << "thread " << t << ", " << failure;
+        }
+    }
+}
+
 } // namespace
