@@ -224,6 +224,7 @@ Command AddCollectCommand(CLI::App& app) {
                     "Write to this file (written whole, or not at all) instead of standard output");
     sub->add_flag("--verbose", options->verbose,
                   "Say on standard error where each packet was found and how many reports it gave");
+    AddMaxPacketSizeOption(sub);
     sub->footer(kCollectFooter);
     return {sub, [options] { return RunCollect(*options); }};
 }

@@ -164,6 +164,7 @@ Command AddComposeCommand(CLI::App& app) {
         "compose", "Write a new document whose ingredients are the given sources, placed in time");
     sub->add_option("OUT", options->output, "The XMP sidecar to write")->required();
     sub->add_flag("--force", options->force, "Replace OUT when it exists");
+    AddMaxPacketSizeOption(sub);
     // The placement options are read from the arguments CLI11 leaves over, where each belongs
     // to the --add before it.
     sub->allow_extras();

@@ -49,6 +49,7 @@ void CompositionOptions::AddTo(CLI::App* subcommand, const char* outputHelp) {
                            "Frame rate for HH:MM:SS:FF times and the ruler's timecode (default: "
                            "the rate most of the top document's markers count in)");
     subcommand->add_option("--width", width, "Width of the picture in pixels, 400 to 20000");
+    AddMaxPacketSizeOption(subcommand);
 }
 
 Composition ReadComposition(const CompositionOptions& options) {

@@ -5,6 +5,9 @@
 
 #include <orvtemporalxmp/xmp_types.h>
 
+#include <CLI/CLI.hpp>
+
+#include <limits>
 #include <utility>
 
 namespace temporal_xmp {
@@ -38,6 +41,71 @@ DocumentInput ReadDocument(const std::string& path, bool keepPacket) {
         std::string().swap(input.location.packet);
     }
     return input;
+}
+
+bool ParseByteCount(const std::string& text, std::size_t* bytes) {
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+        ++digits;
+    }
+    if (digits == 0 || text.size() - digits > 1) {
+        return false;
+    }
+    unsigned shift = 0;
+    if (digits < text.size()) {
+        switch (text[digits]) {
+        case 'K':
+        case 'k':
+            shift = 10;
+            break;
+        case 'M':
+        case 'm':
+            shift = 20;
+            break;
+        case 'G':
+        case 'g':
+            shift = 30;
+            break;
+        default:
+            return false;
+        }
+    }
+    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < digits; ++i) {
+        const auto digit = static_cast<std::size_t>(text[i] - '0');
+        if (count > (kMax - digit) / 10) {
+            return false;
+        }
+        count = count * 10 + digit;
+    }
+    if (count == 0 || count > (kMax >> shift)) {
+        return false;
+    }
+    *bytes = count << shift;
+    return true;
+}
+
+void AddMaxPacketSizeOption(CLI::App* subcommand) {
+    const CLI::Validator byteCount(
+        [](std::string& text) {
+            std::size_t bytes = 0;
+            return ParseByteCount(text, &bytes)
+                       ? std::string()
+                       : "'" + text + "' is not a size in bytes (e.g. 512M or 2G)";
+        },
+        "");
+    subcommand
+        ->add_option_function<std::string>(
+            "--max-packet-size",
+            [](const std::string& text) {
+                std::size_t bytes = 0;
+                ParseByteCount(text, &bytes);
+                orvtemporalxmp::SXMPMeta::SetPacketSizeLimit(bytes);
+            },
+            "The largest XMP packet to read, in bytes or with a K, M or G suffix (default 256M)")
+        ->type_name("BYTES")
+        ->check(byteCount);
 }
 
 } // namespace temporal_xmp

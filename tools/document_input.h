@@ -9,6 +9,10 @@
 #include <cstddef>
 #include <string>
 
+namespace CLI {
+class App;
+} // namespace CLI
+
 namespace temporal_xmp {
 
 struct DocumentInput {
@@ -25,6 +29,15 @@ struct DocumentInput {
 // file is held about once at a time. A file without a packet, a malformed container or a
 // packet that does not parse: FileProblem naming the file and the reason.
 DocumentInput ReadDocument(const std::string& path, bool keepPacket);
+
+// Adds --max-packet-size BYTES to a subcommand that reads documents: the largest XMP packet it
+// reads (the library's packet size limit, 256 MiB unless given), for the whole run.
+void AddMaxPacketSizeOption(CLI::App* subcommand);
+
+// A count of bytes as the command line gives it: digits, with an optional K, M or G suffix
+// (either case) for 1024, 1024^2 or 1024^3. False for anything else, 0 and a count too large
+// to hold included.
+bool ParseByteCount(const std::string& text, std::size_t* bytes);
 
 } // namespace temporal_xmp
 

@@ -1,5 +1,6 @@
 #include "document_output.h"
 
+#include "document_input.h"
 #include "tool_errors.h"
 #include "tool_io.h"
 
@@ -163,6 +164,8 @@ void AddWriteOptions(CLI::App* sub, WriteOptions* options, bool inPlace) {
     }
     sub->add_flag("--force", options->force,
                   "Replace an existing output file other than the target");
+    // Every command that writes a document reads its target first.
+    AddMaxPacketSizeOption(sub);
 }
 
 std::string SidecarPathFor(const std::string& media) {

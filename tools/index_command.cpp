@@ -8,6 +8,7 @@
 // whose size or modification time differ from the index, and those it does not know yet).
 #include "archive_walk.h"
 #include "commands.h"
+#include "document_input.h"
 #include "index_database.h"
 #include "index_rows.h"
 #include "mapped_file.h"
@@ -271,6 +272,7 @@ Command AddIndexCommand(CLI::App& app) {
         ->required();
     sub->add_option("--jobs", options->jobs, "Threads that read files (default: every core)")
         ->check(CLI::Range(1u, 1024u));
+    AddMaxPacketSizeOption(sub);
     sub->footer("Example:\n  temporal-xmp index /media/archive -o archive.sqlite --jobs 8\n"
                 "A second run reads only what changed and forgets files that are gone.");
     return {sub, [options] { return RunIndex(*options); }};

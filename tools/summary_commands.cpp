@@ -25,6 +25,7 @@ Command AddSummaryCommand(CLI::App& app, const char* name, const char* descripti
     CLI::App* sub = app.add_subcommand(name, description);
     sub->add_option("FILE", *file, "A media file or XMP sidecar; - reads standard input")
         ->required();
+    AddMaxPacketSizeOption(sub);
     sub->footer(std::string("Example:\n  temporal-xmp ") + name + " movie.mp4");
     return {sub, [file, keepPacket, format] {
                 DocumentInput input = ReadDocument(*file, keepPacket);

@@ -74,6 +74,14 @@ public:
     // working). A limit below what is kept stops new registrations only.
     static void SetNamespaceMemoryLimit(std::size_t bytes);
     static std::size_t GetNamespaceMemoryUsed();
+    // The largest packet ParseFromBuffer reads, in bytes (trailing NULs not counted): 256 MiB
+    // unless the host sets another. A larger packet is refused with kXMPErr_BadXML (201) before
+    // anything of it is read, so a hostile buffer cannot make the tree outgrow memory; the
+    // parsed tree takes a few times the packet's size. FindXMPPacket holds a packet it has to
+    // inflate to the same limit. The limit is shared by the whole process and read by each
+    // parse as it starts; it may be set from any thread at any time.
+    static void SetPacketSizeLimit(std::size_t bytes);
+    static std::size_t GetPacketSizeLimit();
 
     // Simple values, structs and arrays. A getter answers false, leaving its outputs
     // untouched, when the property does not exist.

@@ -6,6 +6,8 @@
 #include "exchange/media_finders.h"
 #include "exchange/media_inflate.h"
 
+#include <orvtemporalxmp/xmp_meta.h>
+
 #include <cctype>
 #include <string>
 #include <zlib.h>
@@ -18,9 +20,6 @@ constexpr std::size_t kSignatureLength = 8;
 constexpr std::size_t kChunkOverhead = 12; // length, type, CRC
 constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFF;
 constexpr char kXmpKeyword[] = "XML:com.adobe.xmp";
-// A limit on what a compressed packet may grow to, so that a small hostile chunk cannot make
-// the reader allocate without end. Real packets are far below it.
-constexpr std::size_t kMaxInflatedLength = std::size_t{1} << 30;
 
 struct XmpChunk {
     std::size_t chunkAt = 0;
@@ -77,14 +76,20 @@ bool ReadXmpChunk(ByteView bytes, std::size_t chunkAt, std::size_t dataLength, X
 }
 
 std::string Inflate(ByteView bytes, const XmpChunk& chunk) {
+    // A compressed packet may grow no larger than a packet the parser reads, so that a small
+    // hostile chunk cannot make the reader allocate without end, and a host that reads larger
+    // packets can find them here too.
+    const std::size_t limit = SXMPMeta::GetPacketSizeLimit();
     std::string text;
-    const InflateResult result =
-        InflateZlib(bytes, chunk.text, chunk.textLength, kMaxInflatedLength, &text);
+    const InflateResult result = InflateZlib(bytes, chunk.text, chunk.textLength, limit, &text);
+    if (result == InflateResult::TooLarge) {
+        ThrowBadFileFormat(ChunkName(bytes, chunk.chunkAt) +
+                           " inflates past the packet size limit of " + std::to_string(limit) +
+                           " bytes");
+    }
     if (result != InflateResult::Done) {
         ThrowBadFileFormat(ChunkName(bytes, chunk.chunkAt) +
-                           (result == InflateResult::TooLarge
-                                ? " inflates past the size limit"
-                                : " holds a broken or truncated zlib stream"));
+                           " holds a broken or truncated zlib stream");
     }
     return text;
 }

@@ -24,7 +24,8 @@
 namespace orvtemporalxmp::detail {
 
 // 256 MiB: far beyond any real packet (a 50,000-marker track is about 15 MB), small enough
-// that a host handing over a hostile buffer cannot make the tree outgrow memory.
+// that a host handing over a hostile buffer cannot make the tree outgrow memory. It is the
+// default of the host's limit, SXMPMeta::SetPacketSizeLimit.
 constexpr std::size_t kMaxRdfInputBytes = std::size_t{256} << 20;
 
 // Elements, counted from the outermost one: as many as the writer can use for the deepest tree

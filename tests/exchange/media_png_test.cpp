@@ -2,6 +2,7 @@
 #include "exchange/media_fixture.h"
 
 #include <orvtemporalxmp/media_xmp.h>
+#include <orvtemporalxmp/xmp_meta.h>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,21 @@ TEST(MediaPng, RefusesBrokenChunks) {
     std::string reason;
     EXPECT_FALSE(Find(Png({}), &location, &reason));
     EXPECT_EQ("PNG without an XMP iTXt chunk", reason);
+}
+
+TEST(MediaPng, InflatesNoFurtherThanThePacketSizeLimit) {
+    const std::string packet = test::WrappedPacket(test::MetaElement("image/png"));
+    const std::string input = Png({PngXmpChunk(packet, true)});
+    const std::size_t saved = SXMPMeta::GetPacketSizeLimit();
+    SXMPMeta::SetPacketSizeLimit(packet.size());
+    const std::string atLimit = FindError(input);
+    SXMPMeta::SetPacketSizeLimit(packet.size() - 1);
+    const std::string error = FindError(input);
+    SXMPMeta::SetPacketSizeLimit(saved);
+    EXPECT_EQ("no error", atLimit);
+    EXPECT_EQ("108: PNG chunk 'iTXt' at byte 33 inflates past the packet size limit of " +
+                  std::to_string(packet.size() - 1) + " bytes",
+              error);
 }
 
 } // namespace

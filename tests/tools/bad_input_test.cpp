@@ -157,5 +157,39 @@ TEST(BadInput, BadArgumentsAreOneLineAndStatusTwo) {
     ExpectOneLine(RunTool({"info", file, file}, dir.Path()), 2, "");
 }
 
+TEST(BadInput, MaxPacketSizeBoundsWhatEveryReadingCommandReads) {
+    TempDir dir;
+    const std::string file = dir.Write("nested.xmp", kNestedSidecar);
+    const std::string size = std::to_string(std::string(kNestedSidecar).size());
+    const std::string below = std::to_string(std::string(kNestedSidecar).size() - 1);
+    const std::vector<std::vector<std::string>> commands = {
+        {"collect", file},
+        {"info", file},
+        {"timeline", file},
+        {"strip", file},
+        {"compose", dir.Path() + "/out.xmp", "--add", file, "--to", "0+1", "--from", "0"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> arguments = command;
+        arguments.insert(arguments.end(), {"--max-packet-size", below});
+        ExpectOneLine(RunTool(arguments, dir.Path()), 1,
+                      "nested.xmp: its XMP packet does not parse: The XMP input is larger than "
+                      "the limit of " +
+                          below + " bytes");
+    }
+    EXPECT_EQ(0, RunTool({"collect", file, "--max-packet-size", size}, dir.Path()).status);
+    EXPECT_EQ(1, RunTool({"info", file, "--max-packet-size", "1k"}, dir.Path()).status);
+    EXPECT_EQ(0, RunTool({"info", file, "--max-packet-size", "3K"}, dir.Path()).status);
+    EXPECT_EQ(0, RunTool({"info", file, "--max-packet-size", "1G"}, dir.Path()).status);
+
+    for (const char* value :
+         {"0", "", "12X", "1.5M", "-5", "1KB", "99999999999999999999", "18014398509481984G"}) {
+        SCOPED_TRACE(value);
+        ExpectOneLine(RunTool({"info", file, "--max-packet-size", value}, dir.Path()), 2,
+                      "--max-packet-size");
+    }
+}
+
 } // namespace
 } // namespace orvtemporalxmp::test

@@ -94,5 +94,46 @@ TEST(ParseFromBuffer, EmptyBufferEmptiesTheObject) {
     EXPECT_FALSE(meta.PropertyExists(kXMP_NS_XMP, "Label"));
 }
 
+// Restores the process-wide packet size limit when a test ends, however it ends.
+class PacketSizeLimit {
+public:
+    explicit PacketSizeLimit(std::size_t bytes) : m_saved(SXMPMeta::GetPacketSizeLimit()) {
+        SXMPMeta::SetPacketSizeLimit(bytes);
+    }
+    ~PacketSizeLimit() { SXMPMeta::SetPacketSizeLimit(m_saved); }
+    PacketSizeLimit(const PacketSizeLimit&) = delete;
+    PacketSizeLimit& operator=(const PacketSizeLimit&) = delete;
+
+private:
+    std::size_t m_saved;
+};
+
+TEST(ParseFromBuffer, ReadsPacketsUpToTheHostsLimit) {
+    EXPECT_EQ(std::size_t{256} << 20, SXMPMeta::GetPacketSizeLimit());
+    SXMPMeta meta;
+    meta.SetProperty(kXMP_NS_XMP, "Label", "old");
+    {
+        const PacketSizeLimit limit(kPacket.size() - 1);
+        EXPECT_EQ("201: The XMP input is larger than the limit of " +
+                      std::to_string(kPacket.size() - 1) + " bytes",
+                  ErrorOf(meta, kPacket.data(), kPacket.size()));
+        EXPECT_TRUE(meta.PropertyExists(kXMP_NS_XMP, "Label"));
+    }
+    {
+        // Trailing NULs are not read, so they do not count against the limit.
+        const PacketSizeLimit limit(kPacket.size());
+        const std::string padded = kPacket + std::string(3, '\0');
+        EXPECT_EQ("parsed", ErrorOf(meta, padded.data(), padded.size()));
+        EXPECT_TRUE(meta.PropertyExists(kXMP_NS_DC, "format"));
+    }
+    {
+        // Above the default, for a host that reads very large packets.
+        const PacketSizeLimit limit(std::size_t{1} << 40);
+        EXPECT_EQ(std::size_t{1} << 40, SXMPMeta::GetPacketSizeLimit());
+        EXPECT_EQ("parsed", ErrorOf(meta, kPacket.data(), kPacket.size()));
+    }
+    EXPECT_EQ(std::size_t{256} << 20, SXMPMeta::GetPacketSizeLimit());
+}
+
 } // namespace
 } // namespace orvtemporalxmp
