@@ -3,19 +3,19 @@
 //
 // Run with --write_sidecars=DIR to also write the packets as DIR/markers_<N>_<form>.xmp, for
 // timing other readers of the same files by hand (e.g. `time exiftool -j -struct FILE`).
-#include "xmp/namespace_registry.h"
-#include "xmp/rdf_parser.h"
 #include "xmp/rdf_parser_names.h"
 #include "xmp/xmp_node.h"
 
+#include <orvtemporalxmp/doc_ops_temporal.h>
+#include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/xmp_meta.h>
-#include <orvtemporalxmp/xmp_namespaces.h>
 #include <orvtemporalxmp/xmp_types.h>
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -28,59 +28,26 @@ namespace {
 
 using orvtemporalxmp::SXMPMeta;
 using orvtemporalxmp::XMP_OptionBits;
-using orvtemporalxmp::detail::XmpNode;
-using orvtemporalxmp::detail::XmpNodePtr;
 
-XmpNodePtr Simple(const char* name, std::string value) {
-    auto node = std::make_shared<XmpNode>();
-    node->nsURI = orvtemporalxmp::kXMP_NS_DM;
-    node->name = name;
-    node->value = std::move(value);
-    return node;
-}
-
-// One track of `count` markers, as the track storage writes them.
+// One track of `count` markers as a host writes them: every marker field filled and two
+// cue-point parameters, about 1 KB of packet per marker.
 SXMPMeta MarkerDocument(int count) {
     using namespace orvtemporalxmp;
-    auto markers = Simple("xmpDM:markers", "");
-    markers->options = kXMP_PropValueIsArray | kXMP_PropArrayIsOrdered;
-    for (int i = 0; i < count; ++i) {
-        auto marker = std::make_shared<XmpNode>();
-        marker->name = detail::kArrayItemName;
-        marker->options = kXMP_PropValueIsStruct;
-        marker->children.push_back(Simple("xmpDM:name", "Marker " + std::to_string(i)));
-        marker->children.push_back(Simple("xmpDM:startTime", std::to_string(i * 25) + "f25"));
-        marker->children.push_back(Simple("xmpDM:duration", "25"));
-        marker->children.push_back(Simple("xmpDM:type", "Chapter"));
-        if (i % 5 == 0) {
-            marker->children.push_back(
-                Simple("xmpDM:comment", "Scene & take <" + std::to_string(i) + ">"));
-            auto params = Simple("xmpDM:cuePointParams", "");
-            params->options = kXMP_PropValueIsArray | kXMP_PropArrayIsOrdered;
-            for (const char* key : {"scene", "take"}) {
-                auto param = std::make_shared<XmpNode>();
-                param->name = detail::kArrayItemName;
-                param->options = kXMP_PropValueIsStruct;
-                param->children.push_back(Simple("xmpDM:key", key));
-                param->children.push_back(Simple("xmpDM:value", std::to_string(i)));
-                params->children.push_back(param);
-            }
-            marker->children.push_back(params);
-        }
-        markers->children.push_back(marker);
+    XMPTrack track("exampleTrackName", "", kTicksPerSecond, 1);
+    const std::vector<XMPCuePointParam> params{{"aKey", "aValue"}, {"bKey", "bValue"}};
+    for (std::int64_t k = 0; k < count; ++k) {
+        const std::string name = "exampleMarkerName_" + std::to_string(k + 1);
+        const XMPTemporalMetadataInfo marker(
+            name.c_str(), "exampleComment", 6 * k * kTicksPerSecond, 24, 1, 6 * kTicksPerSecond,
+            kTicksPerSecond, 1, "exampleMarkerType", "exampleLocation", "exampleTarget",
+            "exampleCuePointType", params, "exampleSpeaker", "exampleProbability");
+        track.AddMarker(track.MarkerListIteratorEnd(), marker);
     }
-    auto track = std::make_shared<XmpNode>();
-    track->name = detail::kArrayItemName;
-    track->options = kXMP_PropValueIsStruct;
-    track->children.push_back(Simple("xmpDM:trackName", "Chapters"));
-    track->children.push_back(Simple("xmpDM:frameRate", "f25"));
-    track->children.push_back(markers);
-    auto tracks = Simple("xmpDM:Tracks", "");
-    tracks->options = kXMP_PropValueIsArray;
-    tracks->children.push_back(track);
-
     SXMPMeta meta;
-    detail::MetaAccess::Object(meta).root->children.push_back(tracks);
+    XMPDocOpsTemporal doc;
+    doc.NewXMP(&meta, "video/mp4");
+    doc.AddTrack("exampleTrackName", track);
+    doc.PrepareForSave("video/mp4");
     return meta;
 }
 
@@ -144,10 +111,21 @@ void BM_ParsePacket(benchmark::State& state) {
     state.counters["markers"] = static_cast<double>(state.range(0));
 }
 
+// 500, 5,000 and 50,000 markers; with ORVTEMPORALXMP_PARSE_BENCH_LARGE set, 250,000 as well: a
+// packet of about 260 MB, too large for the test run and close to the default packet size
+// limit, which is raised for it.
+std::vector<int> MarkerCounts() {
+    if (std::getenv("ORVTEMPORALXMP_PARSE_BENCH_LARGE") != nullptr) {
+        SXMPMeta::SetPacketSizeLimit(std::size_t{1} << 30);
+        return {500, 5000, 50000, 250000};
+    }
+    return {500, 5000, 50000};
+}
+
 // Arguments: markers, compact form (0 or 1).
 void PacketSizes(benchmark::internal::Benchmark* bench) {
     bench->ArgNames({"markers", "compact"});
-    for (const int markers : {500, 5000, 50000}) {
+    for (const int markers : MarkerCounts()) {
         for (const int compact : {0, 1}) {
             bench->Args({markers, compact});
         }
@@ -159,7 +137,7 @@ BENCHMARK(BM_ExpatTokenise)->Apply(PacketSizes);
 BENCHMARK(BM_ParsePacket)->Apply(PacketSizes);
 
 void WriteSidecars(const std::string& directory) {
-    for (const int markers : {5000, 50000}) {
+    for (const int markers : MarkerCounts()) {
         for (const bool compact : {false, true}) {
             std::ofstream out(directory + "/markers_" + std::to_string(markers) +
                                   (compact ? "_compact" : "_full") + ".xmp",
