@@ -23,8 +23,12 @@ namespace {
 // The salt changes nothing in what is read, only where names sit in expat's tables, so it is
 // left to expat and never fixed.
 
-// XML_Parse takes an int length; larger pieces are fed in slices of this size.
-constexpr std::size_t kMaxSliceBytes = std::size_t{1} << 30;
+// expat copies whatever XML_Parse is given into a buffer of its own before reading it, so a
+// whole packet handed over at once would be held twice, the copy in one block as large as the
+// packet that the system maps in page by page and takes back after every parse. Fed in
+// slices, expat keeps one small buffer, reused and warm in cache; where the slices are cut
+// changes nothing in what is read.
+constexpr std::size_t kSliceBytes = std::size_t{64} << 10;
 
 constexpr const char* kErrCreate = "The XML parser could not be created";
 constexpr const char* kErrDoctype = "DOCTYPE declarations are not allowed in XMP";
@@ -232,7 +236,7 @@ void RdfParser::Feed(const char* bytes, std::size_t length) {
     state.bytesFed += length;
     state.sawContent = state.sawContent || !IsXmlWhitespace(bytes, length);
     while (length > 0) {
-        const std::size_t slice = std::min(length, kMaxSliceBytes);
+        const std::size_t slice = std::min(length, kSliceBytes);
         state.Check(XML_Parse(state.parser.get(), bytes, static_cast<int>(slice), XML_FALSE));
         bytes += slice;
         length -= slice;

@@ -37,6 +37,37 @@ TEST(RdfParser, GivesTheSameTreeWholeAndInPieces) {
     }
 }
 
+TEST(RdfParser, ReadsPacketsFedToExpatInSeveralSlices) {
+    // Several times the 64 KiB that expat is handed at once, with a two-byte character and a
+    // reference at every length mod 7, so that some stand across a slice boundary.
+    std::string value;
+    while (value.size() < 300000) {
+        value += "ab\xC3\xA9&amp;cd";
+    }
+    const std::string rdf = R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#")"
+                            R"( xmlns:e="http://e/"><rdf:Description rdf:about="">)";
+    const std::string document = rdf + "<e:a>" + value + "</e:a><e:b>2</e:b>" + "\n<e:c>" + value +
+                                 "</e:c></rdf:Description></rdf:RDF>";
+    const std::string whole = DumpXmpTree(*ParseRdf(document.data(), document.size()), true);
+    EXPECT_EQ(whole, DumpXmpTree(*ParseRdf(document.data(), document.size(), {}, 4093), true));
+    std::string expected = value;
+    for (std::size_t at = expected.find("&amp;"); at != std::string::npos;
+         at = expected.find("&amp;", at + 1)) {
+        expected.replace(at, 5, "&");
+    }
+    EXPECT_NE(std::string::npos, whole.find("e:c = \"" + expected + "\""));
+
+    // A fault far past the first slice is found where it stands, fed whole or in pieces.
+    const std::string broken = rdf + "<e:a>" + value + "</e:a>\n  <e:b>\xFF</e:b>";
+    try {
+        ParseRdf(broken.data(), broken.size());
+        ADD_FAILURE() << "parsed";
+    } catch (const XMP_Error& error) {
+        EXPECT_EQ(std::string("Malformed XML: not well-formed (invalid token) (line 2, column 8)"),
+                  error.GetErrMsg());
+    }
+}
+
 std::string ErrorOf(const std::string& document, std::size_t pieceBytes) {
     try {
         ParseRdf(document.data(), document.size(), {}, pieceBytes);
