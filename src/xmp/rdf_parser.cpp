@@ -2,6 +2,7 @@
 
 #include "xmp/rdf_parser_builder.h"
 #include "xmp/rdf_parser_names.h"
+#include "xmp/xml_text.h"
 
 #include <orvtemporalxmp/xmp_types.h>
 
@@ -42,11 +43,6 @@ constexpr const char* kErrFinished = "The XMP reader was already finished";
 struct ParserDeleter {
     void operator()(XML_ParserStruct* parser) const { XML_ParserFree(parser); }
 };
-
-bool IsXmlWhitespace(const char* bytes, std::size_t length) {
-    return std::all_of(bytes, bytes + length,
-                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
 
 } // namespace
 
@@ -128,11 +124,12 @@ struct RdfParser::State {
                             kErrTooDeep + std::to_string(state->limits.maxDepth) + " levels");
                 return;
             }
+            NameTable& names = state->builder.Names();
             state->attributes.clear();
             for (const XML_Char** pair = atts; *pair != nullptr; pair += 2) {
-                state->attributes.push_back(XmlAttribute{SplitXmlName(pair[0]), pair[1]});
+                state->attributes.push_back(XmlAttribute{&names.Find(pair[0]), pair[1]});
             }
-            state->builder.StartElement(SplitXmlName(name), state->attributes.data(),
+            state->builder.StartElement(names.Find(name), state->attributes.data(),
                                         state->attributes.size());
         });
     }
@@ -234,7 +231,7 @@ void RdfParser::Feed(const char* bytes, std::size_t length) {
         throw *state.error;
     }
     state.bytesFed += length;
-    state.sawContent = state.sawContent || !IsXmlWhitespace(bytes, length);
+    state.sawContent = state.sawContent || !IsXmlWhitespace({bytes, length});
     while (length > 0) {
         const std::size_t slice = std::min(length, kSliceBytes);
         state.Check(XML_Parse(state.parser.get(), bytes, static_cast<int>(slice), XML_FALSE));

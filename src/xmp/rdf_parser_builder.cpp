@@ -1,5 +1,7 @@
 #include "xmp/rdf_parser_builder.h"
 
+#include "xmp/xml_text.h"
+
 #include <orvtemporalxmp/xmp_namespaces.h>
 #include <orvtemporalxmp/xmp_types.h>
 
@@ -78,11 +80,6 @@ std::string DisplayName(const XmlName& name) {
     Fail(id, what, DisplayName(name));
 }
 
-bool IsXmlWhitespace(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
-
 bool IsLangQualifier(const XmpNode& node) {
     return node.nsURI == kXmlURI && LocalNameOf(node) == "lang";
 }
@@ -132,11 +129,17 @@ void SetQualifiers(XmpNode& owner, std::vector<XmpNodePtr> qualifiers) {
     owner.qualifiers = std::move(qualifiers);
 }
 
-XmpNodePtr MakeNode(std::string_view nsURI, std::string name, std::string_view value) {
+XmpNodePtr MakeNode(const PropertyName& name, std::string_view value) {
     auto node = std::make_shared<XmpNode>();
-    node->nsURI.assign(nsURI);
-    node->name = std::move(name);
+    node->nsURI = name.uri;
+    node->name = name.qualified;
     node->value.assign(value);
+    return node;
+}
+
+XmpNodePtr MakeItem() {
+    auto node = std::make_shared<XmpNode>();
+    node->name = kArrayItemName;
     return node;
 }
 
@@ -163,11 +166,13 @@ RdfTreeBuilder::Frame& RdfTreeBuilder::Push(FrameKind kind, XmpNode* node) {
         m_frames.emplace_back();
     }
     Frame& frame = m_frames[m_depth++];
+    m_top = &frame;
     frame.kind = kind;
     frame.content = Content::Open;
     frame.node = node;
     frame.children.clear();
-    frame.fieldNames.reset();
+    frame.fieldNames.clear();
+    frame.wideFieldNames.reset();
     return frame;
 }
 
@@ -185,7 +190,7 @@ void RdfTreeBuilder::StartElement(const XmlName& name, const XmlAttribute* attri
         }
         Fail(kXMPErr_BadXMP, kErrWrongRoot, name);
     }
-    Frame& parent = m_frames[m_depth - 1];
+    Frame& parent = *m_top;
     switch (parent.kind) {
     case FrameKind::Wrapper:
         if (!name.Is(kRdfURI, "RDF")) {
@@ -226,33 +231,30 @@ void RdfTreeBuilder::StartInRdf(const XmlName& name, const XmlAttribute* attribu
 }
 
 XmpNode& RdfTreeBuilder::AddField(Frame& container, const XmlName& name) {
-    std::string qualified = m_names.QualifiedName(name);
+    const PropertyName& property = m_names.PropertyOf(name);
     std::vector<XmpNodePtr>& fields = ChildrenOf(container);
     if (container.kind == FrameKind::TopDescription) {
         // Several rdf:Description elements share one subject, so duplicates are looked for
         // across all of them.
-        if (!m_topLevelNames.insert(qualified).second) {
+        if (!m_topLevelNames.insert(&property).second) {
             Fail(kXMPErr_BadXMP, kErrDuplicateProperty, name);
         }
-    } else if (container.fieldNames) {
-        if (!container.fieldNames->insert(qualified).second) {
+    } else if (container.wideFieldNames) {
+        if (!container.wideFieldNames->insert(&property).second) {
             Fail(kXMPErr_BadXMP, kErrDuplicateProperty, name);
         }
     } else {
-        for (const XmpNodePtr& field : fields) {
-            if (field->name == qualified) {
-                Fail(kXMPErr_BadXMP, kErrDuplicateProperty, name);
-            }
+        std::vector<const PropertyName*>& names = container.fieldNames;
+        if (std::find(names.begin(), names.end(), &property) != names.end()) {
+            Fail(kXMPErr_BadXMP, kErrDuplicateProperty, name);
         }
-        if (fields.size() + 1 >= kLinearDuplicateScan) {
-            container.fieldNames = std::make_unique<std::unordered_set<std::string>>();
-            for (const XmpNodePtr& field : fields) {
-                container.fieldNames->insert(field->name);
-            }
-            container.fieldNames->insert(qualified);
+        names.push_back(&property);
+        if (names.size() >= kLinearDuplicateScan) {
+            container.wideFieldNames = std::make_unique<std::unordered_set<const PropertyName*>>(
+                names.begin(), names.end());
         }
     }
-    fields.push_back(MakeNode(name.uri, std::move(qualified), {}));
+    fields.push_back(MakeNode(property, {}));
     return *fields.back();
 }
 
@@ -264,11 +266,11 @@ void RdfTreeBuilder::ReadDescriptionAttributes(Frame& container, const XmlAttrib
     bool named = false;
     for (std::size_t i = 0; i < count; ++i) {
         const XmlAttribute& attribute = attributes[i];
-        if (attribute.name.uri == kRdfURI) {
-            const std::string_view local = attribute.name.local;
+        if (attribute.name->uri == kRdfURI) {
+            const std::string_view local = attribute.name->local;
             if (local == "about" || local == "ID" || local == "nodeID") {
                 if (named) {
-                    Fail(kXMPErr_BadRDF, kErrTwoNodeNames, attribute.name);
+                    Fail(kXMPErr_BadRDF, kErrTwoNodeNames, *attribute.name);
                 }
                 named = true;
             }
@@ -288,32 +290,31 @@ void RdfTreeBuilder::ReadDescriptionAttributes(Frame& container, const XmlAttrib
             } else if (!topLevel && (local == "value" || local == "type")) {
                 // Fields of the struct; FinishStruct gives them their meaning.
             } else {
-                Fail(kXMPErr_BadRDF, kErrRdfAttributeHere, attribute.name);
+                Fail(kXMPErr_BadRDF, kErrRdfAttributeHere, *attribute.name);
             }
-        } else if (attribute.name.uri == kXmlURI) {
-            if (attribute.name.local == "lang") {
+        } else if (attribute.name->uri == kXmlURI) {
+            if (attribute.name->local == "lang") {
                 lang = &attribute;
             }
-        } else if (attribute.name.uri.empty()) {
-            Fail(kXMPErr_BadRDF, kErrNoNamespace, attribute.name);
+        } else if (attribute.name->uri.empty()) {
+            Fail(kXMPErr_BadRDF, kErrNoNamespace, *attribute.name);
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
         const XmlAttribute& attribute = attributes[i];
-        const bool rdfField = attribute.name.uri == kRdfURI &&
-                              (attribute.name.local == "value" || attribute.name.local == "type");
-        if ((attribute.name.uri == kRdfURI && !rdfField) || attribute.name.uri == kXmlURI) {
+        const bool rdfField = attribute.name->uri == kRdfURI &&
+                              (attribute.name->local == "value" || attribute.name->local == "type");
+        if ((attribute.name->uri == kRdfURI && !rdfField) || attribute.name->uri == kXmlURI) {
             continue;
         }
-        XmpNode& field = AddField(container, attribute.name);
+        XmpNode& field = AddField(container, *attribute.name);
         field.value.assign(attribute.value);
-        if (rdfField && attribute.name.local == "type") {
+        if (rdfField && attribute.name->local == "type") {
             field.options |= kXMP_PropValueIsURI;
         }
         // xml:lang on a node element gives the language of its property attributes.
         if (lang != nullptr && !rdfField) {
-            SetQualifiers(field,
-                          {MakeNode(kXmlURI, m_names.QualifiedName(lang->name), lang->value)});
+            SetQualifiers(field, {MakeNode(m_names.PropertyOf(*lang->name), lang->value)});
         }
     }
 }
@@ -343,8 +344,8 @@ void RdfTreeBuilder::StartProperty(Frame& parent, const XmlName& name,
     std::size_t propertyAttributes = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const XmlAttribute& attribute = attributes[i];
-        if (attribute.name.uri == kRdfURI) {
-            const std::string_view local = attribute.name.local;
+        if (attribute.name->uri == kRdfURI) {
+            const std::string_view local = attribute.name->local;
             if (local == "ID" || local == "datatype") {
                 // The statement's name and a literal's datatype: XMP values are plain text.
             } else if (local == "parseType") {
@@ -356,14 +357,14 @@ void RdfTreeBuilder::StartProperty(Frame& parent, const XmlName& name,
             } else if (local == "nodeID") {
                 Fail(kXMPErr_BadRDF, kErrNodeId);
             } else {
-                Fail(kXMPErr_BadRDF, kErrRdfAttributeHere, attribute.name);
+                Fail(kXMPErr_BadRDF, kErrRdfAttributeHere, *attribute.name);
             }
-        } else if (attribute.name.uri == kXmlURI) {
-            if (attribute.name.local == "lang") {
+        } else if (attribute.name->uri == kXmlURI) {
+            if (attribute.name->local == "lang") {
                 lang = &attribute;
             }
-        } else if (attribute.name.uri.empty()) {
-            Fail(kXMPErr_BadRDF, kErrNoNamespace, attribute.name);
+        } else if (attribute.name->uri.empty()) {
+            Fail(kXMPErr_BadRDF, kErrNoNamespace, *attribute.name);
         } else {
             ++propertyAttributes;
         }
@@ -383,14 +384,14 @@ void RdfTreeBuilder::StartProperty(Frame& parent, const XmlName& name,
     XmpNode* node = nullptr;
     if (isItem) {
         std::vector<XmpNodePtr>& items = ChildrenOf(parent);
-        items.push_back(MakeNode({}, kArrayItemName, {}));
+        items.push_back(MakeItem());
         node = items.back().get();
     } else {
         node = &AddField(parent, name);
     }
     std::vector<XmpNodePtr> qualifiers;
     if (lang != nullptr) {
-        qualifiers.push_back(MakeNode(kXmlURI, m_names.QualifiedName(lang->name), lang->value));
+        qualifiers.push_back(MakeNode(m_names.PropertyOf(*lang->name), lang->value));
     }
     Frame& frame = Push(FrameKind::Property, node);
 
@@ -408,9 +409,9 @@ void RdfTreeBuilder::StartProperty(Frame& parent, const XmlName& name,
         }
         for (std::size_t i = 0; i < count; ++i) {
             const XmlAttribute& attribute = attributes[i];
-            if (attribute.name.uri != kRdfURI && attribute.name.uri != kXmlURI) {
-                qualifiers.push_back(MakeNode(
-                    attribute.name.uri, m_names.QualifiedName(attribute.name), attribute.value));
+            if (attribute.name->uri != kRdfURI && attribute.name->uri != kXmlURI) {
+                qualifiers.push_back(
+                    MakeNode(m_names.PropertyOf(*attribute.name), attribute.value));
             }
         }
     } else if (propertyAttributes != 0) {
@@ -419,8 +420,8 @@ void RdfTreeBuilder::StartProperty(Frame& parent, const XmlName& name,
         node->options |= kXMP_PropValueIsStruct;
         for (std::size_t i = 0; i < count; ++i) {
             const XmlAttribute& attribute = attributes[i];
-            if (attribute.name.uri != kRdfURI && attribute.name.uri != kXmlURI) {
-                AddField(frame, attribute.name).value.assign(attribute.value);
+            if (attribute.name->uri != kRdfURI && attribute.name->uri != kXmlURI) {
+                AddField(frame, *attribute.name).value.assign(attribute.value);
             }
         }
     }
@@ -457,7 +458,7 @@ void RdfTreeBuilder::StartNodeElement(Frame& parent, const XmlName& name,
         }
         if (arrayForm != 0) {
             if (count != 0) {
-                Fail(kXMPErr_BadRDF, kErrArrayAttributes, attributes[0].name);
+                Fail(kXMPErr_BadRDF, kErrArrayAttributes, *attributes[0].name);
             }
             owner.options |= arrayForm;
             Push(FrameKind::ArrayNode, &owner);
@@ -476,8 +477,8 @@ void RdfTreeBuilder::StartNodeElement(Frame& parent, const XmlName& name,
     std::vector<XmpNodePtr> qualifiers = owner.qualifiers.ToVector();
     std::string typeURI(name.uri);
     typeURI.append(name.local);
-    XmlName rdfType{kRdfURI, "type", "rdf"};
-    qualifiers.push_back(MakeNode(kRdfURI, m_names.QualifiedName(rdfType), typeURI));
+    const XmlName rdfType{kRdfURI, "type", "rdf"};
+    qualifiers.push_back(MakeNode(m_names.PropertyOf(rdfType), typeURI));
     qualifiers.back()->options |= kXMP_PropValueIsURI;
     SetQualifiers(owner, std::move(qualifiers));
     Frame& frame = Push(FrameKind::StructNode, &owner);
@@ -485,10 +486,10 @@ void RdfTreeBuilder::StartNodeElement(Frame& parent, const XmlName& name,
 }
 
 void RdfTreeBuilder::Text(std::string_view text) {
-    if (m_depth == 0) {
+    if (m_top == nullptr) {
         return;
     }
-    Frame& frame = m_frames[m_depth - 1];
+    Frame& frame = *m_top;
     if (frame.kind == FrameKind::Property && frame.content == Content::Open) {
         frame.node->value.append(text);
         return;
@@ -504,7 +505,7 @@ void RdfTreeBuilder::Text(std::string_view text) {
 }
 
 void RdfTreeBuilder::EndElement() {
-    Frame& frame = m_frames[m_depth - 1];
+    Frame& frame = *m_top;
     if (!frame.children.empty()) {
         frame.node->children.MoveFrom(frame.children);
     }
@@ -514,6 +515,7 @@ void RdfTreeBuilder::EndElement() {
         MarkLanguageAlternative(*frame.node);
     }
     --m_depth;
+    m_top = m_depth == 0 ? nullptr : &m_frames[m_depth - 1];
 }
 
 void RdfTreeBuilder::FinishStruct(XmpNode& node) {

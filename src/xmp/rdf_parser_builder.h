@@ -34,7 +34,7 @@
 namespace orvtemporalxmp::detail {
 
 struct XmlAttribute {
-    XmlName name;
+    const XmlName* name; // from the builder's Names()
     std::string_view value;
 };
 
@@ -51,6 +51,9 @@ public:
 
     // Open elements: the nesting depth of the document at this point.
     std::size_t Depth() const { return m_depth; }
+
+    // The names of the document; the names given to StartElement come from here.
+    NameTable& Names() { return m_names; }
 
     // The finished tree. Call once, after the last element has ended.
     XmpNodePtr TakeTree();
@@ -77,9 +80,10 @@ private:
         // ends: one allocation of the right size per node instead of one per growth step. The
         // frame keeps the capacity for the next element at this depth.
         std::vector<XmpNodePtr> children;
-        // Names of the fields of `node`, built once a struct has grown too wide to scan for
-        // duplicates.
-        std::unique_ptr<std::unordered_set<std::string>> fieldNames;
+        // The names of the fields of `node`, to find duplicates by: scanned while the struct
+        // is narrow, kept in a set once it has grown wide.
+        std::vector<const PropertyName*> fieldNames;
+        std::unique_ptr<std::unordered_set<const PropertyName*>> wideFieldNames;
     };
 
     Frame& Push(FrameKind kind, XmpNode* node);
@@ -98,14 +102,15 @@ private:
                                    std::size_t count, bool topLevel);
     void FinishStruct(XmpNode& node);
 
-    NamespacePrefixCache m_names;
+    NameTable m_names;
     XmpNodePtr m_root;
     std::vector<XmpNodePtr> m_topLevel; // the root's children, given to it by TakeTree
     // m_frames[0 .. m_depth) are the open elements. A deque, so that a frame's address stays
     // valid while deeper frames are pushed; frames are reused to keep their allocations.
     std::deque<Frame> m_frames;
     std::size_t m_depth = 0;
-    std::unordered_set<std::string> m_topLevelNames;
+    Frame* m_top = nullptr; // m_frames[m_depth - 1], null when no element is open
+    std::unordered_set<const PropertyName*> m_topLevelNames;
     std::string m_about;
     bool m_sawRdf = false;
 };

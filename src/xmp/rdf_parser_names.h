@@ -1,5 +1,6 @@
 // Names as the RDF/XML reader sees them: expat's namespace triplets split into their parts,
-// and the per-parse table that turns a namespace URI into the prefix the registry uses for it.
+// and the per-parse table that keeps each distinct name once, with the form the tree stores it
+// in.
 //
 // expat runs with namespace processing and returns names as
 //   "uri" kXmlNameSeparator "local" [kXmlNameSeparator "prefix"]
@@ -9,19 +10,32 @@
 #ifndef ORVTEMPORALXMP_XMP_RDF_PARSER_NAMES_H
 #define ORVTEMPORALXMP_XMP_RDF_PARSER_NAMES_H
 
+#include "xmp/interned_uri.h"
+
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace orvtemporalxmp::detail {
 
 constexpr char kXmlNameSeparator = '\x01';
 
+// A name as a node of the tree carries it. The table makes one per distinct name of a
+// document, so two names are the same exactly when their PropertyName is.
+struct PropertyName {
+    std::string qualified; // "prefix:local" with the prefix the registry uses for the URI
+    InternedURI uri;
+};
+
 struct XmlName {
     std::string_view uri;    // empty for a name in no namespace
     std::string_view local;  // never empty
     std::string_view prefix; // the prefix written in the document; empty for the default one
+    // Set by NameTable::PropertyOf the first time the name is given to a node.
+    mutable const PropertyName* property = nullptr;
 
     bool Is(std::string_view nsURI, std::string_view localName) const {
         return uri == nsURI && local == localName;
@@ -31,29 +45,40 @@ struct XmlName {
 // Splits one expat name (NUL-terminated) into its parts; the views point into `raw`.
 XmlName SplitXmlName(const char* raw);
 
-// Answers the registered prefix for each namespace URI met in one document. A URI seen for the
-// first time is registered with the prefix the document used for it; the registry renames it
-// when another URI already holds that prefix. Lookups of the same few URIs repeat for every
-// element, so the last answers are kept in a small ring that compares views without building a
-// string.
-class NamespacePrefixCache {
+// The names of one document. A document repeats a few dozen names for every element, so each
+// distinct name is split, resolved to its registered prefix and made into the text nodes carry
+// once; every later element finds it by one lookup. Names mostly come in the order they came
+// before (the fields of one marker after another), so the name that followed the last one the
+// previous time is tried first, with a comparison and no hash.
+class NameTable {
 public:
-    // The registered prefix (without ':') for `name.uri`, registering the URI when needed.
-    const std::string& PrefixFor(const XmlName& name);
+    // The parts of one expat name (NUL-terminated). Equal texts give the same XmlName, valid as
+    // long as the table.
+    const XmlName& Find(const char* raw);
 
-    // "prefix:local" for a name in a namespace.
-    std::string QualifiedName(const XmlName& name);
+    // The name as nodes carry it. A namespace URI seen for the first time is registered with the
+    // prefix the document used for it; the registry renames it when another URI already holds
+    // that prefix.
+    const PropertyName& PropertyOf(const XmlName& name);
 
 private:
-    struct Recent {
-        std::string_view uri; // points into m_prefixes' key, stable across rehashing
-        const std::string* prefix = nullptr;
+    struct Entry {
+        std::string raw;
+        std::size_t hash = 0;
+        XmlName name;                        // views into `raw`
+        mutable const Entry* next = nullptr; // the name found after this one the last time
     };
-    static constexpr std::size_t kRecentSlots = 8;
 
-    std::unordered_map<std::string, std::string> m_prefixes;
-    Recent m_recent[kRecentSlots];
-    std::size_t m_nextSlot = 0;
+    const std::string& PrefixFor(std::string_view uri, std::string_view documentPrefix);
+    void Rehash();
+
+    const Entry& Lookup(const char* raw);
+
+    std::deque<Entry> m_entries;       // a deque never moves what it holds, so the views stay valid
+    std::vector<const Entry*> m_slots; // open addressing, null when free
+    const Entry* m_last = nullptr;
+    std::unordered_map<std::string, std::string> m_prefixes;    // URI -> registered prefix
+    std::unordered_map<std::string, PropertyName> m_properties; // by qualified name
 };
 
 } // namespace orvtemporalxmp::detail

@@ -172,6 +172,13 @@ const ErrorCase kErrorCases[] = {
     {"duplicate of an attribute",
      R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" xmlns:er="http://example.com/errors/"><rdf:Description er:a="1"><er:a>2</er:a></rdf:Description></rdf:RDF>)",
      "203: Duplicate property or struct field: er:a (line 1, column 130)"},
+    {"duplicate under another prefix of the namespace",
+     Body(R"(<er:a>1</er:a><e2:a xmlns:e2="http://example.com/errors/">2</e2:a>)"),
+     "203: Duplicate property or struct field: e2:a (line 1, column 187)"},
+    {"duplicate field under another prefix",
+     Body(R"(<er:s rdf:parseType="Resource"><er:f/><e2:f xmlns:e2="http://example.com/errors/"/>)"
+          "</er:s>"),
+     "203: Duplicate property or struct field: e2:f (line 1, column 211)"},
     {"duplicate field", Body(R"(<er:s rdf:parseType="Resource"><er:f/><er:f/></er:s>)"),
      "203: Duplicate property or struct field: er:f (line 1, column 211)"},
     {"duplicate field in a wide struct",
