@@ -116,38 +116,88 @@ struct FileResult {
     orvtemporalxmp::XMPExportResult exported;
 };
 
-FileResult CollectFile(const std::string& path, const CollectSettings& settings, bool verbose) {
+// A file read and collected: its tree let go, its reports kept for the export.
+struct CollectedFile {
+    std::string name;
+    orvtemporalxmp::XMPProvenanceCollection collection;
+};
+
+CollectedFile ReadAndCollect(const std::string& path, const CollectSettings& settings,
+                             bool verbose) {
     DocumentInput input = ReadDocument(path, false);
-    FileResult result{input.name, {}};
+    CollectedFile result{input.name, {}};
     try {
-        orvtemporalxmp::XMPProvenanceCollection collection = orvtemporalxmp::CollectWithProvenance(
-            settings.flags, input.meta, settings.startTicks, settings.durationTicks);
-        // The tree is no longer needed; its pages go back before the output is made.
+        orvtemporalxmp::XMPProvenanceWalk walk(settings.flags, input.meta, settings.startTicks,
+                                               settings.durationTicks);
+        // The tree is no longer needed; its pages go back before the records are made, and
+        // the walk's reports once they are.
         input.meta = orvtemporalxmp::SXMPMeta();
         ReturnFreedMemory();
-        if (verbose) {
-            ReportLine(input.name + ": " + input.location.description + " (" +
-                       std::to_string(input.location.packetsFound) + " found, " +
-                       std::to_string(input.packetSize) + " bytes); " +
-                       std::to_string(collection.size()) + " reports");
-        }
-        orvtemporalxmp::XMPExportOptions exportOptions;
-        exportOptions.sourceName = input.name;
-        result.exported =
-            orvtemporalxmp::ExportCollection(collection, settings.format, exportOptions);
+        result.collection = walk.Take();
+        ReturnFreedMemory();
     } catch (const orvtemporalxmp::XMP_Error& error) {
         throw FileProblem(input.name, error.GetErrMsg());
+    }
+    if (verbose) {
+        ReportLine(input.name + ": " + input.location.description + " (" +
+                   std::to_string(input.location.packetsFound) + " found, " +
+                   std::to_string(input.packetSize) + " bytes); " +
+                   std::to_string(result.collection.size()) + " reports");
     }
     return result;
 }
 
-// One result per file: the per-file JSON objects in one array, JSON lines one after the
-// other, tables each under the name of its file. A single result is handed on as it is: the
-// output of a large file is several times the file, and must not be held twice.
-std::string Combine(std::vector<FileResult>& results, XMPExportFormat format) {
-    if (results.size() == 1) {
-        return std::move(results.front().exported.text);
+orvtemporalxmp::XMPExportOptions ExportOptionsFor(const std::string& name) {
+    orvtemporalxmp::XMPExportOptions options;
+    options.sourceName = name;
+    return options;
+}
+
+FileResult CollectFile(const std::string& path, const CollectSettings& settings, bool verbose) {
+    CollectedFile collected = ReadAndCollect(path, settings, verbose);
+    FileResult result{collected.name, {}};
+    try {
+        result.exported = orvtemporalxmp::ExportCollection(collected.collection, settings.format,
+                                                           ExportOptionsFor(collected.name));
+    } catch (const orvtemporalxmp::XMP_Error& error) {
+        throw FileProblem(collected.name, error.GetErrMsg());
     }
+    return result;
+}
+
+void ReportNotes(const std::string& name, const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) {
+        ReportLine(name + ": " + note);
+    }
+}
+
+// One file: its output goes out as it is made rather than being held whole, for the output of
+// a large file is several times the file. Nothing is written until the file is collected, and
+// an output file that the export does not finish is not left behind.
+int CollectOneFile(const CollectOptions& options, const CollectSettings& settings) {
+    CollectedFile collected;
+    try {
+        collected = ReadAndCollect(options.files.front(), settings, options.verbose);
+    } catch (const FileProblem& problem) {
+        ReportLine(problem.what());
+        return kExitFailure;
+    }
+    std::vector<std::string> notes;
+    WriteOutputInPieces(options.output, options.files, [&](const OutputPieces& put) {
+        try {
+            notes = orvtemporalxmp::ExportCollection(collected.collection, settings.format,
+                                                     ExportOptionsFor(collected.name), put);
+        } catch (const orvtemporalxmp::XMP_Error& error) {
+            throw FileProblem(collected.name, error.GetErrMsg());
+        }
+    });
+    ReportNotes(collected.name, notes);
+    return kExitSuccess;
+}
+
+// One result per file: the per-file JSON objects in one array, JSON lines one after the
+// other, tables each under the name of its file.
+std::string Combine(const std::vector<FileResult>& results, XMPExportFormat format) {
     if (format == XMPExportFormat::Json) {
         std::vector<std::string> objects;
         for (const FileResult& result : results) {
@@ -169,6 +219,9 @@ std::string Combine(std::vector<FileResult>& results, XMPExportFormat format) {
 
 int RunCollect(const CollectOptions& options) {
     const CollectSettings settings = ReadSettings(options);
+    if (options.files.size() == 1) {
+        return CollectOneFile(options, settings);
+    }
     std::vector<FileResult> results;
     std::vector<std::string> failures;
     for (const std::string& file : options.files) {
@@ -186,9 +239,7 @@ int RunCollect(const CollectOptions& options) {
     }
     WriteOutputFile(options.output, Combine(results, settings.format), options.files);
     for (const FileResult& result : results) {
-        for (const std::string& note : result.exported.notes) {
-            ReportLine(result.name + ": " + note);
-        }
+        ReportNotes(result.name, result.exported.notes);
     }
     return kExitSuccess;
 }

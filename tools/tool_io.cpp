@@ -49,6 +49,12 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return m_fd; }
+    void reset() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
     int release() {
         const int fd = m_fd;
         m_fd = -1;
@@ -66,10 +72,10 @@ bool SameFile(const std::string& a, const std::string& b) {
            left.st_dev == right.st_dev && left.st_ino == right.st_ino;
 }
 
-void WriteAll(int fd, const std::string& text, const std::string& name) {
+void WriteAll(int fd, const char* data, std::size_t length, const std::string& name) {
     std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+    while (done < length) {
+        const ssize_t wrote = ::write(fd, data + done, length - done);
         if (wrote < 0) {
             if (errno == EINTR) {
                 continue;
@@ -118,8 +124,18 @@ std::string ReadInputFile(const std::string& path) {
 
 void WriteOutputFile(const std::string& path, const std::string& text,
                      const std::vector<std::string>& inputs) {
+    WriteOutputInPieces(path, inputs,
+                        [&text](const OutputPieces& put) { put(text.data(), text.size()); });
+}
+
+void WriteOutputInPieces(const std::string& path, const std::vector<std::string>& inputs,
+                         const std::function<void(const OutputPieces&)>& produce) {
     if (path.empty() || path == kStandardStream) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        produce([](const char* data, std::size_t length) {
+            if (std::fwrite(data, 1, length, stdout) != length) {
+                throw FileProblem("standard output", "cannot be written: " + ErrnoText(errno));
+            }
+        });
         if (std::fflush(stdout) != 0) {
             throw FileProblem("standard output", "cannot be written: " + ErrnoText(errno));
         }
@@ -144,7 +160,10 @@ void WriteOutputFile(const std::string& path, const std::string& text,
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd.get(), 0666 & ~mask);
-        WriteAll(fd.get(), text, path);
+        const int out = fd.get();
+        produce([out, &path](const char* data, std::size_t length) {
+            WriteAll(out, data, length, path);
+        });
         if (::close(fd.release()) != 0) {
             throw FileProblem(path, "cannot be written: " + ErrnoText(errno));
         }
@@ -152,6 +171,7 @@ void WriteOutputFile(const std::string& path, const std::string& text,
             throw FileProblem(path, "cannot be replaced: " + ErrnoText(errno));
         }
     } catch (...) {
+        fd.reset();
         ::unlink(temporary.c_str());
         throw;
     }

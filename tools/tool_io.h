@@ -3,6 +3,8 @@
 #ifndef TEMPORAL_XMP_TOOL_IO_H
 #define TEMPORAL_XMP_TOOL_IO_H
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,16 @@ std::string ReadInputFile(const std::string& path);
 // never overwritten. Failures: FileProblem naming `path`.
 void WriteOutputFile(const std::string& path, const std::string& text,
                      const std::vector<std::string>& inputs);
+
+// Takes the pieces of an output in order, writing each where the output goes.
+using OutputPieces = std::function<void(const char* data, std::size_t length)>;
+
+// As WriteOutputFile, for an output made piece by piece: `produce` is called once with where
+// to put the pieces, so that the whole text is never held. A file is still written whole or not
+// at all: when `produce` throws, the temporary file goes and what it threw passes on. Standard
+// output takes the pieces as they come.
+void WriteOutputInPieces(const std::string& path, const std::vector<std::string>& inputs,
+                         const std::function<void(const OutputPieces&)>& produce);
 
 } // namespace temporal_xmp
 

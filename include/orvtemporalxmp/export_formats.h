@@ -10,6 +10,8 @@
 #include <orvtemporalxmp/export.h>
 #include <orvtemporalxmp/provenance.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,19 @@ struct XMPExportResult {
 ORVTEMPORALXMP_API XMPExportResult ExportCollection(const XMPProvenanceCollection& collection,
                                                     XMPExportFormat format,
                                                     const XMPExportOptions& options);
+
+// Receives an export piece by piece, in order: the pieces put together are the text the export
+// makes. A piece is valid only during the call.
+using XMPExportSink = std::function<void(const char* data, std::size_t length)>;
+
+// Writes `collection` in `format` to `sink` rather than into one string, and answers the notes.
+// The text is byte for byte the one ExportCollection makes. Json, JsonLines and Csv are handed
+// on in pieces of about 64 KiB as they are made, so that an output many times the size of the
+// collection is never held whole; the other formats, whose writers lay out the whole text
+// first, in one piece. What `sink` throws passes through and ends the export.
+ORVTEMPORALXMP_API std::vector<std::string>
+ExportCollection(const XMPProvenanceCollection& collection, XMPExportFormat format,
+                 const XMPExportOptions& options, const XMPExportSink& sink);
 
 // Json output of several sources: the objects ExportCollection writes in XMPExportFormat::Json
 // for each ({"source": ..., "reports": [...]}), in order, in one array; a final line break of

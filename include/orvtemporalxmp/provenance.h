@@ -113,6 +113,29 @@ ORVTEMPORALXMP_API XMPProvenanceCollection CollectWithProvenance(std::uint8_t fl
                                                                  std::int64_t startTime,
                                                                  std::int64_t duration);
 
+// CollectWithProvenance in two steps, for a host holding a document so large that its tree and
+// the records should not be held together: the walk is made on construction (throwing what
+// CollectWithProvenance throws), after which the document is no longer needed and may be let
+// go; Take then makes the records. Take gives them once: a second call answers none.
+class ORVTEMPORALXMP_API XMPProvenanceWalk {
+public:
+    XMPProvenanceWalk(std::uint8_t flags, const SXMPMeta& meta, std::int64_t startTime,
+                      std::int64_t duration);
+    ~XMPProvenanceWalk();
+    XMPProvenanceWalk(XMPProvenanceWalk&& other) noexcept;
+    XMPProvenanceWalk& operator=(XMPProvenanceWalk&& other) noexcept;
+    XMPProvenanceWalk(const XMPProvenanceWalk&) = delete;
+    XMPProvenanceWalk& operator=(const XMPProvenanceWalk&) = delete;
+
+    // How many records Take will give.
+    std::size_t size() const;
+    XMPProvenanceCollection Take();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
 } // namespace orvtemporalxmp
 
 #endif // ORVTEMPORALXMP_PROVENANCE_H

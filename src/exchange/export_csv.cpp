@@ -8,6 +8,7 @@
 // cells: [{"key":…,"value":…}] and the instance IDs from the top document down.
 #include "exchange/exporters.h"
 #include "exchange/output_reserve.h"
+#include "exchange/streamed_text.h"
 
 #include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/time_text.h>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace orvtemporalxmp::detail {
 
@@ -153,19 +155,21 @@ void AppendRecord(const XMPProvenanceRecord& record, const XMPExportOptions& opt
 
 } // namespace
 
-XMPExportResult ExportCsv(const XMPProvenanceCollection& collection,
-                          const XMPExportOptions& options) {
-    XMPExportResult result;
-    result.text = kHeader;
-    const std::size_t head = result.text.size();
+std::vector<std::string> ExportCsv(const XMPProvenanceCollection& collection,
+                                   const XMPExportOptions& options, StreamedText* out) {
+    std::string& text = out->text();
+    text += kHeader;
+    const std::size_t head = text.size();
     std::size_t rows = 0;
     for (const XMPProvenanceRecord& record : collection) {
-        AppendRecord(record, options, &result.text);
-        if (++rows == kReserveSampleRows) {
-            ReserveForRows(&result.text, result.text.size() - head, rows, collection.size());
+        AppendRecord(record, options, &text);
+        if (++rows == kReserveSampleRows && out->sink() == nullptr) {
+            ReserveForRows(&text, text.size() - head, rows, collection.size());
         }
+        out->RowDone();
     }
-    return result;
+    out->Done();
+    return {};
 }
 
 } // namespace orvtemporalxmp::detail

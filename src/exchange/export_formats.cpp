@@ -1,10 +1,13 @@
 #include "exchange/exporters.h"
 #include "exchange/format_names.h"
+#include "exchange/streamed_text.h"
 
 #include <orvtemporalxmp/export_formats.h>
 #include <orvtemporalxmp/xmp_types.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orvtemporalxmp {
 
@@ -24,6 +27,24 @@ constexpr detail::FormatName<XMPExportFormat> kFormatNames[] = {
     {"otio", XMPExportFormat::OpenTimelineIO},
 };
 
+// The writers that can hand their text on row by row; null for the others.
+using StreamingWriter = std::vector<std::string> (*)(const XMPProvenanceCollection&,
+                                                     const XMPExportOptions&,
+                                                     detail::StreamedText*);
+
+StreamingWriter StreamingWriterOf(XMPExportFormat format) {
+    switch (format) {
+    case XMPExportFormat::Json:
+        return detail::ExportJson;
+    case XMPExportFormat::JsonLines:
+        return detail::ExportJsonLines;
+    case XMPExportFormat::Csv:
+        return detail::ExportCsv;
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 XMPExportFormat ParseExportFormat(const char* name) {
@@ -32,15 +53,20 @@ XMPExportFormat ParseExportFormat(const char* name) {
 
 XMPExportResult ExportCollection(const XMPProvenanceCollection& collection, XMPExportFormat format,
                                  const XMPExportOptions& options) {
+    if (const StreamingWriter write = StreamingWriterOf(format)) {
+        detail::StreamedText out(nullptr);
+        XMPExportResult result;
+        result.notes = write(collection, options, &out);
+        result.text = out.Take();
+        return result;
+    }
     switch (format) {
     case XMPExportFormat::Table:
         return detail::ExportTable(collection, options);
     case XMPExportFormat::Json:
-        return detail::ExportJson(collection, options);
     case XMPExportFormat::JsonLines:
-        return detail::ExportJsonLines(collection, options);
     case XMPExportFormat::Csv:
-        return detail::ExportCsv(collection, options);
+        break; // written above
     case XMPExportFormat::WebVTT:
         return detail::ExportWebVTT(collection, options);
     case XMPExportFormat::WebVTTChapters:
@@ -57,6 +83,23 @@ XMPExportResult ExportCollection(const XMPProvenanceCollection& collection, XMPE
         return detail::ExportOpenTimelineIO(collection, options);
     }
     throw XMP_Error(kXMPErr_BadParam, "unknown export format");
+}
+
+std::vector<std::string> ExportCollection(const XMPProvenanceCollection& collection,
+                                          XMPExportFormat format, const XMPExportOptions& options,
+                                          const XMPExportSink& sink) {
+    if (!sink) {
+        throw XMP_Error(kXMPErr_BadParam, "ExportCollection: the sink is empty");
+    }
+    if (const StreamingWriter write = StreamingWriterOf(format)) {
+        detail::StreamedText out(&sink);
+        return write(collection, options, &out);
+    }
+    XMPExportResult result = ExportCollection(collection, format, options);
+    if (!result.text.empty()) {
+        sink(result.text.data(), result.text.size());
+    }
+    return std::move(result.notes);
 }
 
 } // namespace orvtemporalxmp

@@ -16,6 +16,7 @@
 #include "exchange/exporters.h"
 #include "exchange/json_text.h"
 #include "exchange/output_reserve.h"
+#include "exchange/streamed_text.h"
 #include "time/seconds_text.h"
 
 #include <orvtemporalxmp/temporal_types.h>
@@ -172,36 +173,48 @@ void ReportKeys(JsonWriter* json, const XMPProvenanceRecord& record) {
 
 namespace detail {
 
-XMPExportResult ExportJson(const XMPProvenanceCollection& collection,
-                           const XMPExportOptions& options) {
-    XMPExportResult result;
-    std::string& out = result.text;
-    JsonWriter json(&out);
+namespace {
+
+// After a whole report: hands the text on once it has reached a piece, when it streams.
+void ReportDone(JsonWriter* json, StreamedText* out) {
+    if (out->sink() != nullptr && json->Written() >= kPieceBytes) {
+        json->HandOn(*out->sink());
+    }
+}
+
+} // namespace
+
+std::vector<std::string> ExportJson(const XMPProvenanceCollection& collection,
+                                    const XMPExportOptions& options, StreamedText* out) {
+    std::string& text = out->text();
+    JsonWriter json(&text);
     json.Raw("{\"source\":");
     json.String(options.sourceName);
     json.Raw(",\"reports\":[");
     json.Finish();
-    const std::size_t head = out.size();
+    const std::size_t head = text.size();
     std::size_t rows = 0;
     for (const XMPProvenanceRecord& record : collection) {
         json.Raw(rows == 0 ? "\n" : ",\n");
         json.BeginObject();
         ReportKeys(&json, record);
         json.EndObject();
-        if (++rows == detail::kReserveSampleRows) {
+        if (++rows == kReserveSampleRows && out->sink() == nullptr) {
             json.Finish();
-            ReserveForRows(&out, out.size() - head, rows, collection.size());
+            ReserveForRows(&text, text.size() - head, rows, collection.size());
         }
+        ReportDone(&json, out);
     }
     json.Raw(collection.empty() ? "]}\n" : "\n]}\n");
     json.Finish();
-    return result;
+    out->Done();
+    return {};
 }
 
-XMPExportResult ExportJsonLines(const XMPProvenanceCollection& collection,
-                                const XMPExportOptions& options) {
-    XMPExportResult result;
-    JsonWriter json(&result.text);
+std::vector<std::string> ExportJsonLines(const XMPProvenanceCollection& collection,
+                                         const XMPExportOptions& options, StreamedText* out) {
+    std::string& text = out->text();
+    JsonWriter json(&text);
     std::size_t rows = 0;
     for (const XMPProvenanceRecord& record : collection) {
         json.BeginObject();
@@ -210,13 +223,15 @@ XMPExportResult ExportJsonLines(const XMPProvenanceCollection& collection,
         ReportKeys(&json, record);
         json.EndObject();
         json.Raw("\n");
-        if (++rows == kReserveSampleRows) {
+        if (++rows == kReserveSampleRows && out->sink() == nullptr) {
             json.Finish();
-            ReserveForRows(&result.text, result.text.size(), rows, collection.size());
+            ReserveForRows(&text, text.size(), rows, collection.size());
         }
+        ReportDone(&json, out);
     }
     json.Finish();
-    return result;
+    out->Done();
+    return {};
 }
 
 } // namespace detail

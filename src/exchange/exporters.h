@@ -4,16 +4,23 @@
 
 #include <orvtemporalxmp/export_formats.h>
 
+#include <string>
+#include <vector>
+
 namespace orvtemporalxmp::detail {
+
+class StreamedText;
+
+// Writers that can hand their text on as they go write into `out` and answer the notes.
+std::vector<std::string> ExportJson(const XMPProvenanceCollection& collection,
+                                    const XMPExportOptions& options, StreamedText* out);
+std::vector<std::string> ExportJsonLines(const XMPProvenanceCollection& collection,
+                                         const XMPExportOptions& options, StreamedText* out);
+std::vector<std::string> ExportCsv(const XMPProvenanceCollection& collection,
+                                   const XMPExportOptions& options, StreamedText* out);
 
 XMPExportResult ExportTable(const XMPProvenanceCollection& collection,
                             const XMPExportOptions& options);
-XMPExportResult ExportJson(const XMPProvenanceCollection& collection,
-                           const XMPExportOptions& options);
-XMPExportResult ExportJsonLines(const XMPProvenanceCollection& collection,
-                                const XMPExportOptions& options);
-XMPExportResult ExportCsv(const XMPProvenanceCollection& collection,
-                          const XMPExportOptions& options);
 XMPExportResult ExportWebVTT(const XMPProvenanceCollection& collection,
                              const XMPExportOptions& options);
 XMPExportResult ExportWebVTTChapters(const XMPProvenanceCollection& collection,

@@ -66,6 +66,14 @@ public:
     // Cuts `out` back to what was written; the writer may go on writing afterwards.
     void Finish() { m_out->resize(m_used); }
 
+    // The bytes written into `out` so far.
+    std::size_t Written() const { return m_used; }
+    // Hands what was written to `sink` and goes on from the start of `out`, keeping its room.
+    template <typename Sink> void HandOn(const Sink& sink) {
+        sink(m_out->data(), m_used);
+        m_used = 0;
+    }
+
 private:
     static constexpr std::size_t kMaxDepth = 16;
 

@@ -199,14 +199,40 @@ private:
 
 } // namespace
 
+// The walk's collection and the origins of its reports, until the records are made.
+struct XMPProvenanceWalk::State {
+    ProvenanceRecorder recorder;
+    XMPTemporalMetadataInfoCollection collection;
+};
+
+XMPProvenanceWalk::XMPProvenanceWalk(std::uint8_t flags, const SXMPMeta& meta,
+                                     std::int64_t startTime, std::int64_t duration)
+    : m_state(std::make_unique<State>()) {
+    XMPTemporalMetadataCollector collector =
+        detail::CollectorAccess::Collect(flags, meta, startTime, duration, m_state->recorder);
+    m_state->collection = detail::CollectorAccess::TakeCollection(collector);
+}
+
+XMPProvenanceWalk::~XMPProvenanceWalk() = default;
+XMPProvenanceWalk::XMPProvenanceWalk(XMPProvenanceWalk&& other) noexcept = default;
+XMPProvenanceWalk& XMPProvenanceWalk::operator=(XMPProvenanceWalk&& other) noexcept = default;
+
+std::size_t XMPProvenanceWalk::size() const {
+    return m_state ? m_state->collection.size() : 0;
+}
+
+XMPProvenanceCollection XMPProvenanceWalk::Take() {
+    if (!m_state) {
+        return {};
+    }
+    XMPProvenanceCollection records = m_state->recorder.Take(m_state->collection);
+    m_state.reset();
+    return records;
+}
+
 XMPProvenanceCollection CollectWithProvenance(std::uint8_t flags, const SXMPMeta& meta,
                                               std::int64_t startTime, std::int64_t duration) {
-    ProvenanceRecorder recorder;
-    XMPTemporalMetadataCollector collector =
-        detail::CollectorAccess::Collect(flags, meta, startTime, duration, recorder);
-    XMPTemporalMetadataInfoCollection collection =
-        detail::CollectorAccess::TakeCollection(collector);
-    return recorder.Take(collection);
+    return XMPProvenanceWalk(flags, meta, startTime, duration).Take();
 }
 
 } // namespace orvtemporalxmp

@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvtemporalxmp::collector_fixture {
@@ -177,6 +179,31 @@ TEST(Provenance, RecordsOutliveTheMetadataAndShareTheirCommonSteps) {
     EXPECT_EQ(&hello.nestingPath[0], &deep.nestingPath[0]);
     EXPECT_EQ(deep.nestingPath.back().instanceID, "N");
     EXPECT_EQ(deep.nestingPath.ToVector().size(), 2u);
+}
+
+// The walk in two steps, the document let go between them, gives the records of the one call,
+// once; a walk moved from gives none.
+TEST(Provenance, AWalkTakenAfterItsDocumentIsGoneGivesTheSameRecordsOnce) {
+    const XMPExportOptions options{"t.xmp"};
+    for (const std::uint8_t flags : {0x0F, 0x2F, 0x0C}) {
+        SCOPED_TRACE(flags);
+        const std::string whole =
+            ExportCollection(CollectWithProvenance(flags, Composition(), Sec(3), U),
+                             XMPExportFormat::Json, options)
+                .text;
+        auto meta = std::make_unique<SXMPMeta>(Composition());
+        XMPProvenanceWalk walk(flags, *meta, Sec(3), U);
+        meta.reset();
+        XMPProvenanceWalk moved(std::move(walk));
+        EXPECT_EQ(walk.size(), 0u);
+        EXPECT_TRUE(walk.Take().empty());
+        const std::size_t size = moved.size();
+        const XMPProvenanceCollection records = moved.Take();
+        EXPECT_EQ(records.size(), size);
+        EXPECT_EQ(ExportCollection(records, XMPExportFormat::Json, options).text, whole);
+        EXPECT_TRUE(moved.Take().empty());
+        EXPECT_EQ(moved.size(), 0u);
+    }
 }
 
 TEST(Provenance, AWindowAndFlagsChooseTheSameReportsAsTheCollector) {
