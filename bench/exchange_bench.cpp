@@ -240,16 +240,17 @@ void BM_ParseCollectJson(benchmark::State& state) {
         const bench_support::HeapWindow heap;
         const auto start = std::chrono::steady_clock::now();
         {
-            XMPProvenanceCollection records;
-            {
-                // The tree goes once collected, as the tool lets it go.
-                SXMPMeta meta;
-                meta.ParseFromBuffer(packet.data(), packet.size());
-                records = CollectWithProvenance(kDefaultFlags, meta, 0, TIME_UNSPECIFIED);
-            }
-            const XMPExportResult result =
-                ExportCollection(records, XMPExportFormat::Json, XMPExportOptions{"bench.xmp"});
-            benchmark::DoNotOptimize(result.text.data());
+            // As the tool does it: the tree goes once walked, before the records are made, and
+            // the text goes out in pieces (here, to be counted).
+            auto meta = std::make_unique<SXMPMeta>();
+            meta->ParseFromBuffer(packet.data(), packet.size());
+            XMPProvenanceWalk walk(kDefaultFlags, *meta, 0, TIME_UNSPECIFIED);
+            meta.reset();
+            const XMPProvenanceCollection records = walk.Take();
+            std::size_t written = 0;
+            ExportCollection(records, XMPExportFormat::Json, XMPExportOptions{"bench.xmp"},
+                             [&written](const char*, std::size_t length) { written += length; });
+            benchmark::DoNotOptimize(written);
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         peakMegabytes = std::max(peakMegabytes, heap.PeakMegabytes());
