@@ -4,8 +4,9 @@
 //
 // Arguments are read strictly before any file is touched, so that a typo costs no reading.
 // Files are read one after another and each is let go once its result is written, so that the
-// largest file, not the sum, bounds the memory; a single file's output is written as it is made. When any file fails, each failure is reported
-// and nothing is written: a result that lacks a file must not look whole.
+// largest file, not the sum, bounds the memory; a single file's output is written as it is made.
+// When any file fails, each failure is reported and nothing is written: a result that lacks a file
+// must not look whole.
 #include "commands.h"
 #include "document_input.h"
 #include "freed_memory.h"

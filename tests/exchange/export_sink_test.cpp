@@ -20,10 +20,17 @@ using test::MarkerSpec;
 using test::Ms;
 
 constexpr XMPExportFormat kAllFormats[] = {
-    XMPExportFormat::Table,          XMPExportFormat::Json,       XMPExportFormat::JsonLines,
-    XMPExportFormat::Csv,            XMPExportFormat::WebVTT,     XMPExportFormat::WebVTTChapters,
-    XMPExportFormat::Srt,            XMPExportFormat::FFMetadata, XMPExportFormat::YouTube,
-    XMPExportFormat::PodcastChapters, XMPExportFormat::OpenTimelineIO,
+    XMPExportFormat::Table,
+    XMPExportFormat::Json,
+    XMPExportFormat::JsonLines,
+    XMPExportFormat::Csv,
+    XMPExportFormat::WebVTT,
+    XMPExportFormat::WebVTTChapters,
+    XMPExportFormat::Srt,
+    XMPExportFormat::FFMetadata,
+    XMPExportFormat::YouTube,
+    XMPExportFormat::PodcastChapters,
+    XMPExportFormat::OpenTimelineIO,
 };
 
 bool Streams(XMPExportFormat format) {
@@ -72,7 +79,8 @@ std::vector<std::string> ExportToPieces(const XMPProvenanceCollection& collectio
 }
 
 TEST(ExportSink, GivesTheTextAndNotesOfTheStringExportInEveryFormat) {
-    for (const XMPProvenanceCollection& collection : {Small(), Large(), XMPProvenanceCollection{}}) {
+    for (const XMPProvenanceCollection& collection :
+         {Small(), Large(), XMPProvenanceCollection{}}) {
         for (const XMPExportFormat format : kAllFormats) {
             SCOPED_TRACE(static_cast<int>(format));
             SCOPED_TRACE(collection.size());
@@ -109,10 +117,9 @@ TEST(ExportSink, HandsRowFormatsOnInPiecesAsTheyAreMade) {
 
 TEST(ExportSink, PassesOnWhatTheSinkThrowsAndRefusesNoSink) {
     for (const XMPExportFormat format : {XMPExportFormat::Json, XMPExportFormat::Srt}) {
-        EXPECT_THROW(ExportCollection(Large(), format, XMPExportOptions{"sample"},
-                                      [](const char*, std::size_t) {
-                                          throw std::runtime_error("disk full");
-                                      }),
+        EXPECT_THROW(ExportCollection(
+                         Large(), format, XMPExportOptions{"sample"},
+                         [](const char*, std::size_t) { throw std::runtime_error("disk full"); }),
                      std::runtime_error);
     }
     try {
