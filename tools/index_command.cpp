@@ -207,6 +207,7 @@ int RunIndex(const IndexOptions& options) {
         });
     }
 
+    database.CheckpointInBackground();
     std::size_t indexed = 0, withoutXmp = 0, markers = 0;
     std::vector<std::string> failures;
     Progress progress(toRead.size());

@@ -20,6 +20,9 @@ using orvtemporalxmp::XMPIndexedMarker;
 // below SQLite's limit of parameters.
 constexpr std::size_t kMarkerRowsPerStatement = 32;
 
+// See Begin.
+constexpr std::size_t kBatchesBetweenLogRestarts = 8;
+
 // `single`, an INSERT of one row of parameters ?1..?N that ends in "VALUES (...)", as an
 // INSERT of `rows` rows numbered on: the second row ?N+1..?2N, and so on.
 std::string MultiRowInsert(const std::string& single, std::size_t rows) {
@@ -142,6 +145,9 @@ void IndexDatabase::CreateOrCheckSchema() {
         Fail("not an index");
     }
     const int found = sqlite3_column_int(version, 0);
+    // A statement left on its row keeps the snapshot it read: no checkpoint could copy the
+    // log past it, and the log would grow with the whole run.
+    sqlite3_reset(version);
     if (found == 0) {
         Run("BEGIN IMMEDIATE");
         for (const std::string& statement : orvtemporalxmp::ArchiveIndexSchema()) {
@@ -172,7 +178,59 @@ IndexDatabase::~IndexDatabase() {
     Close();
 }
 
+void IndexDatabase::CheckpointInBackground() {
+    if (m_checkpointer.joinable()) {
+        return;
+    }
+    sqlite3* connection = nullptr;
+    // A connection learns that the file keeps a log only once it has read it.
+    if (sqlite3_open_v2(m_path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK ||
+        sqlite3_exec(connection, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // Then the last connection's close copies the whole log, as it would anyway.
+        sqlite3_close(connection);
+        return;
+    }
+    m_checkpointer = std::thread([this, connection] {
+        std::size_t done = 0;
+        std::unique_lock<std::mutex> lock(m_checkpointMutex);
+        for (;;) {
+            m_checkpointWanted.wait(lock, [&] { return m_stopCheckpoints || m_commits != done; });
+            if (m_stopCheckpoints) {
+                break;
+            }
+            done = m_commits;
+            lock.unlock();
+            // A passive checkpoint takes no lock that the writer needs: it copies what is
+            // committed and syncs the file while the next batch goes into the log. Whatever it
+            // cannot copy now (SQLITE_BUSY) the next one or the close copies.
+            sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
+            lock.lock();
+            m_checkpointed = done;
+            m_checkpointDone.notify_all();
+        }
+        lock.unlock();
+        sqlite3_close(connection);
+    });
+}
+
+void IndexDatabase::StopCheckpoints() {
+    if (!m_checkpointer.joinable()) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_checkpointMutex);
+        m_stopCheckpoints = true;
+    }
+    m_checkpointWanted.notify_one();
+    m_checkpointer.join();
+}
+
 void IndexDatabase::Close() {
+    // The checkpoints' connection goes first, so that the writer's is the last one and its close
+    // copies what is left of the log and removes it.
+    StopCheckpoints();
     for (sqlite3_stmt* statement : m_statements) {
         sqlite3_finalize(statement);
     }
@@ -219,6 +277,13 @@ std::map<std::string, IndexedFileState> IndexDatabase::KnownFiles() {
 }
 
 void IndexDatabase::Begin() {
+    // The log starts again from its beginning only when a transaction begins once everything
+    // in it is copied; the checkpoints run a batch behind, so every few batches the writer
+    // waits for them, and the log stays a few batches long however large the archive.
+    if (m_checkpointer.joinable() && m_commits % kBatchesBetweenLogRestarts == 0) {
+        std::unique_lock<std::mutex> lock(m_checkpointMutex);
+        m_checkpointDone.wait(lock, [&] { return m_checkpointed == m_commits; });
+    }
     Run("BEGIN IMMEDIATE");
     sqlite3_reset(m_lastMarkerID);
     if (sqlite3_step(m_lastMarkerID) != SQLITE_ROW) {
@@ -238,6 +303,13 @@ void IndexDatabase::Commit() {
     }
     sqlite3_reset(m_indexNewText);
     Run("COMMIT");
+    if (m_checkpointer.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_checkpointMutex);
+            ++m_commits;
+        }
+        m_checkpointWanted.notify_one();
+    }
 }
 
 void IndexDatabase::Forget(const std::string& path) {

@@ -11,12 +11,15 @@
 
 #include <orvtemporalxmp/archive_index.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -48,6 +51,10 @@ public:
     // Every file the index knows, by path.
     std::map<std::string, IndexedFileState> KnownFiles();
 
+    // From now on, each commit is copied from the log into the file by a thread of its own
+    // while the next batch is written, so that closing has only the last batch left to copy.
+    void CheckpointInBackground();
+
     void Begin();
     // Writes what Write still holds back, fills the text index with the transaction's markers
     // and commits.
@@ -72,6 +79,7 @@ private:
     };
     void CreateOrCheckSchema();
     void WritePendingMarkers(std::size_t count);
+    void StopCheckpoints();
     void Close();
     sqlite3_stmt* Prepare(const char* sql);
     void Run(const char* sql);
@@ -93,6 +101,14 @@ private:
     // The files whose markers are not all written yet, and those markers in order.
     std::deque<IndexedFile> m_held;
     std::vector<PendingMarker> m_pending;
+    // The background checkpoints: a connection of their own, woken by each commit.
+    std::thread m_checkpointer;
+    std::mutex m_checkpointMutex;
+    std::condition_variable m_checkpointWanted;
+    std::condition_variable m_checkpointDone;
+    std::size_t m_commits = 0;      // commits since CheckpointInBackground
+    std::size_t m_checkpointed = 0; // of those, the ones the checkpoints have copied
+    bool m_stopCheckpoints = false;
 };
 
 } // namespace temporal_xmp

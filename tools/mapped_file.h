@@ -1,9 +1,13 @@
-// A file's bytes mapped into memory read-only, so that a large media file whose XMP is a few
-// kilobytes costs address space, not memory, and never a copy.
+// A file's bytes in memory, read-only. A large media file whose XMP is a few kilobytes is
+// mapped, so that it costs address space, not memory, and never a copy. A small one is read
+// into a buffer: mapping and unmapping take the process's lock on its address space and make
+// every other core that runs one of its threads flush its translations, which is most of what
+// reading a small file costs when many threads read at once.
 #ifndef TEMPORAL_XMP_MAPPED_FILE_H
 #define TEMPORAL_XMP_MAPPED_FILE_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace temporal_xmp {
@@ -22,6 +26,7 @@ public:
 private:
     const unsigned char* m_data = nullptr;
     std::size_t m_size = 0;
+    std::unique_ptr<unsigned char[]> m_read; // the bytes of a small file, else empty
 };
 
 } // namespace temporal_xmp
