@@ -23,7 +23,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -43,6 +45,21 @@ namespace {
 // interruption loses little and the text index's memory stays modest.
 constexpr std::size_t kBatchFiles = 1024;
 constexpr std::size_t kBatchMarkers = 32768;
+
+// Test knobs, for the tests of a run cut short, which need several batches of a small archive
+// and an interruption at a known point; no user sets them.
+// TEMPORAL_XMP_TEST_INDEX_BATCH_FILES=N: batches of N files.
+// TEMPORAL_XMP_TEST_INDEX_KILL_AFTER_FILES=N: the process kills itself (SIGKILL, as a crash or
+// an operator would) once the N-th file is written, whether or not its batch is committed.
+std::size_t TestKnob(const char* name, std::size_t fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr) {
+        return fallback;
+    }
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    return end != text && *end == '\0' && value > 0 ? static_cast<std::size_t>(value) : fallback;
+}
 // Files read ahead of the writer at most.
 constexpr std::size_t kQueueBound = 512;
 
@@ -211,11 +228,13 @@ int RunIndex(const IndexOptions& options) {
     std::size_t indexed = 0, withoutXmp = 0, markers = 0;
     std::vector<std::string> failures;
     Progress progress(toRead.size());
+    const std::size_t batchLimit = TestKnob("TEMPORAL_XMP_TEST_INDEX_BATCH_FILES", kBatchFiles);
+    const std::size_t killAfter = TestKnob("TEMPORAL_XMP_TEST_INDEX_KILL_AFTER_FILES", 0);
     try {
         for (std::size_t done = 0; done < toRead.size();) {
             database.Begin();
             std::size_t batchFiles = 0, batchMarkers = 0;
-            while (done < toRead.size() && batchFiles < kBatchFiles &&
+            while (done < toRead.size() && batchFiles < batchLimit &&
                    batchMarkers < kBatchMarkers) {
                 IndexedFile file = results.Pop();
                 if (file.status == "indexed") {
@@ -231,6 +250,9 @@ int RunIndex(const IndexOptions& options) {
                 const bool mayBeKnown = known.count(file.path) != 0;
                 database.Write(std::move(file), mayBeKnown);
                 progress.Update(++done);
+                if (done == killAfter) {
+                    std::raise(SIGKILL);
+                }
             }
             database.Commit();
         }

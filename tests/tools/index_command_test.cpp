@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sqlite3.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -172,6 +174,135 @@ TEST(IndexCommand, EveryMarkerOfManyFilesLandsWithItsFileInOrder) {
         }
     }
     EXPECT_EQ(found, expected) << needles.out;
+}
+
+// An index opened in the test, for what the tool left in it.
+class OpenIndex {
+public:
+    explicit OpenIndex(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << path << ": " << sqlite3_errmsg(m_db);
+        }
+    }
+    ~OpenIndex() { sqlite3_close(m_db); }
+    OpenIndex(const OpenIndex&) = delete;
+    OpenIndex& operator=(const OpenIndex&) = delete;
+
+    // Every row `sql` answers, one line each, its cells between bars.
+    std::string Rows(const std::string& sql) {
+        std::string rows;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(m_db);
+            return rows;
+        }
+        int step;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                const unsigned char* text = sqlite3_column_text(statement, c);
+                rows += "|" + (text != nullptr ? std::string(reinterpret_cast<const char*>(text))
+                                               : std::string("NULL"));
+            }
+            rows += "\n";
+        }
+        EXPECT_EQ(step, SQLITE_DONE) << sql << ": " << sqlite3_errmsg(m_db);
+        sqlite3_finalize(statement);
+        return rows;
+    }
+    bool Run(const std::string& sql) {
+        return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// The tool's test knobs for the runs of one test, unset again when it ends.
+class TestKnobs {
+public:
+    TestKnobs(const std::string& batchFiles, const std::string& killAfterFiles) {
+        setenv("TEMPORAL_XMP_TEST_INDEX_BATCH_FILES", batchFiles.c_str(), 1);
+        setenv("TEMPORAL_XMP_TEST_INDEX_KILL_AFTER_FILES", killAfterFiles.c_str(), 1);
+    }
+    ~TestKnobs() {
+        unsetenv("TEMPORAL_XMP_TEST_INDEX_BATCH_FILES");
+        unsetenv("TEMPORAL_XMP_TEST_INDEX_KILL_AFTER_FILES");
+    }
+};
+
+// Everything an index holds, ids included, and the text index's own check of itself.
+std::string Contents(const std::string& index) {
+    OpenIndex db(index);
+    std::string all = db.Rows("PRAGMA integrity_check");
+    EXPECT_TRUE(db.Run("INSERT INTO marker_text (marker_text) VALUES ('integrity-check')"))
+        << index;
+    for (const char* table : {"files", "tracks", "ingredients", "markers", "sqlite_sequence"}) {
+        all += std::string(table) + "\n" + db.Rows(std::string("SELECT * FROM ") + table);
+    }
+    return all + "text\n" +
+           db.Rows("SELECT rowid FROM marker_text WHERE marker_text MATCH 'needle' ORDER BY rowid");
+}
+
+// A run killed half-way through a batch keeps the batches it committed, and the next run
+// completes the index to what one run that was never cut short makes.
+TEST(IndexCommand, ARunKilledHalfWayLeavesAnIndexTheNextRunCompletes) {
+    TempDir dir;
+    fs::create_directories(dir.Path() + "/archive");
+    for (int f = 0; f < 40; ++f) {
+        dir.Write("archive/f" + std::to_string(100 + f) + ".xmp", WordsSidecar(1 + f % 9));
+    }
+    const std::string cut = dir.Path() + "/cut.sqlite";
+    const std::string whole = dir.Path() + "/whole.sqlite";
+    const std::vector<std::string> index = {"index", dir.Path() + "/archive", "--jobs", "1", "-o"};
+    auto into = [&](const std::string& path) {
+        std::vector<std::string> arguments = index;
+        arguments.push_back(path);
+        return RunTool(arguments, dir.Path());
+    };
+    {
+        // Batches of 8 files, killed as the third batch holds 4 of its files.
+        const TestKnobs knobs("8", "20");
+        std::vector<std::string> arguments = index;
+        arguments.push_back(cut);
+        const ToolRun killed = BackgroundToolRun(arguments, dir.Path()).Finish();
+        EXPECT_EQ(killed.status, -1) << killed.out << killed.err;
+        EXPECT_EQ(killed.out, "");
+    }
+    {
+        OpenIndex db(cut);
+        EXPECT_EQ(db.Rows("PRAGMA integrity_check"), "|ok\n");
+        EXPECT_EQ(db.Rows("SELECT count(*), min(path), max(path) FROM files"),
+                  "|16|" + dir.Path() + "/archive/f100.xmp|" + dir.Path() + "/archive/f115.xmp\n");
+    }
+    const ToolRun completed = into(cut);
+    EXPECT_EQ(completed.status, 0) << completed.err;
+    EXPECT_EQ(completed.out.find("24 files indexed"), 0u) << completed.out;
+    EXPECT_NE(completed.out.find(", 16 unchanged,"), std::string::npos) << completed.out;
+
+    const ToolRun once = into(whole);
+    EXPECT_EQ(once.status, 0) << once.err;
+    EXPECT_EQ(once.out.find("40 files indexed"), 0u) << once.out;
+    const std::string expected = Contents(whole);
+    EXPECT_EQ(expected.rfind("|ok\n", 0), 0u) << expected;
+    EXPECT_EQ(Contents(cut), expected);
+}
+
+// A second writer while another one holds the index: one line naming the index and why, and
+// the index as it was.
+TEST(IndexCommand, AnIndexThatAnotherWriterHoldsFailsInOneLine) {
+    Archive archive;
+    ASSERT_EQ(archive.Index().status, 0);
+    archive.WriteOther("farewell at last");
+    OpenIndex other(archive.index);
+    ASSERT_TRUE(other.Run("BEGIN IMMEDIATE"));
+    const ToolRun run = archive.Index();
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(LinesOf(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(run.err.find("temporal-xmp: " + archive.index + ": cannot write the index: "), 0u)
+        << run.err;
+    ASSERT_TRUE(other.Run("COMMIT"));
+    EXPECT_EQ(archive.Search({"farewell"}).out, "no markers found\n");
+    EXPECT_NE(archive.Search({"goodbye"}).out.find("sub/other.xmp"), std::string::npos);
 }
 
 TEST(IndexCommand, BadArgumentsAndFilesGiveOneLineAndTheirStatus) {
