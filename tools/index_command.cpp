@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -129,6 +130,26 @@ public:
         m_room.notify_one();
         return file;
     }
+    // Files the writer is done with, for the workers to free between the files they read.
+    void Recycle(std::vector<IndexedFile> files) {
+        if (files.empty()) {
+            return;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_recycled.empty()) {
+            m_recycled.swap(files);
+        } else {
+            std::move(files.begin(), files.end(), std::back_inserter(m_recycled));
+        }
+    }
+    // Frees what the writer handed back, outside the lock.
+    void FreeRecycled() {
+        std::vector<IndexedFile> files;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            files.swap(m_recycled);
+        }
+    }
     // The writer gave up: no worker may wait for it any longer.
     void Close() {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -143,6 +164,7 @@ private:
     std::condition_variable m_ready;
     std::condition_variable m_room;
     std::deque<IndexedFile> m_items;
+    std::vector<IndexedFile> m_recycled;
 };
 
 // "files done, files per second, time left" on one line of a terminal, at most ten times a
@@ -219,6 +241,7 @@ int RunIndex(const IndexOptions& options) {
          ++i) {
         workers.emplace_back([&] {
             for (std::size_t k; (k = next.fetch_add(1)) < toRead.size();) {
+                results.FreeRecycled();
                 results.Push(ReadOne(*toRead[k]));
             }
         });
@@ -249,6 +272,7 @@ int RunIndex(const IndexOptions& options) {
                 batchMarkers += file.markerCount;
                 const bool mayBeKnown = known.count(file.path) != 0;
                 database.Write(std::move(file), mayBeKnown);
+                results.Recycle(database.TakeWritten());
                 progress.Update(++done);
                 if (done == killAfter) {
                     std::raise(SIGKILL);

@@ -237,6 +237,7 @@ void IndexDatabase::Close() {
     m_statements.clear();
     m_pending.clear();
     m_held.clear();
+    m_written.clear();
     // A transaction still open here was cut short by a failure: it is rolled back, and the
     // index stays as the last commit left it.
     sqlite3_close(m_db);
@@ -351,7 +352,8 @@ void IndexDatabase::Write(IndexedFile file, bool mayBeKnown) {
         step(m_insertIngredient);
     }
     if (file.markerCount == 0) {
-        return; // nothing of it is needed later
+        m_written.push_back(std::move(file)); // nothing of it is needed later
+        return;
     }
     m_held.push_back(std::move(file)); // a deque: the files held before stay where they are
     const IndexedFile& held = m_held.back();
@@ -387,8 +389,15 @@ void IndexDatabase::WritePendingMarkers(std::size_t count) {
     // Every file before the first one still waiting is written whole and can go.
     const IndexedFile* needed = m_pending.empty() ? nullptr : m_pending.front().file;
     while (!m_held.empty() && &m_held.front() != needed) {
+        m_written.push_back(std::move(m_held.front()));
         m_held.pop_front();
     }
+}
+
+std::vector<IndexedFile> IndexDatabase::TakeWritten() {
+    std::vector<IndexedFile> written;
+    written.swap(m_written);
+    return written;
 }
 
 std::vector<orvtemporalxmp::XMPArchiveHit> IndexDatabase::Search(const std::string& words,

@@ -63,6 +63,9 @@ public:
     // index holds nothing of it, which saves looking. Markers are written several rows to a
     // statement, so some of them wait for the next file or the commit.
     void Write(IndexedFile file, bool mayBeKnown);
+    // The files whose rows are all written since the last call, for the caller to free: on the
+    // writer's thread their memory would cost it as much as a part of the writing itself.
+    std::vector<IndexedFile> TakeWritten();
     // Forgets a file and its rows.
     void Forget(const std::string& path);
 
@@ -101,6 +104,7 @@ private:
     // The files whose markers are not all written yet, and those markers in order.
     std::deque<IndexedFile> m_held;
     std::vector<PendingMarker> m_pending;
+    std::vector<IndexedFile> m_written;
     // The background checkpoints: a connection of their own, woken by each commit.
     std::thread m_checkpointer;
     std::mutex m_checkpointMutex;
