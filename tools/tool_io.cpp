@@ -164,6 +164,11 @@ void WriteOutputInPieces(const std::string& path, const std::vector<std::string>
         produce([out, &path](const char* data, std::size_t length) {
             WriteAll(out, data, length, path);
         });
+        // Flushed before it takes the name: after a crash or on a full disk, the name holds
+        // the old file or the whole new one, never a file that looks whole but is not.
+        if (::fsync(out) != 0) {
+            throw FileProblem(path, "cannot be written: " + ErrnoText(errno));
+        }
         if (::close(fd.release()) != 0) {
             throw FileProblem(path, "cannot be written: " + ErrnoText(errno));
         }

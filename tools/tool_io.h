@@ -21,9 +21,9 @@ std::string DisplayName(const std::string& path);
 std::string ReadInputFile(const std::string& path);
 
 // Writes `text` to `path` ("-" or empty: standard output). A file is written whole or not at
-// all: into a temporary file beside it, renamed over `path` once complete. `inputs` are the
-// files the command read; naming one of them as the output is refused, so that an input is
-// never overwritten. Failures: FileProblem naming `path`.
+// all: into a temporary file beside it, flushed to disk and renamed over `path` once complete.
+// `inputs` are the files the command read; naming one of them as the output is refused, so that
+// an input is never overwritten. Failures: FileProblem naming `path`.
 void WriteOutputFile(const std::string& path, const std::string& text,
                      const std::vector<std::string>& inputs);
 
