@@ -108,18 +108,22 @@ IndexedFile ReadOne(const FoundFile& found) {
 }
 
 // The results of the workers, handed to the writer in the order they finish. Bounded, so that
-// fast workers wait for the writer rather than fill the memory.
+// fast workers wait for the writer rather than fill the memory. Once full, the workers wait
+// until the writer has taken half of it: woken for every file it took, they would take turns
+// on the writer's core and cost it a wake-up each time, and the writer is what the run waits
+// for.
 class ResultQueue {
 public:
     explicit ResultQueue(std::size_t bound) : m_bound(bound) {}
     // Waits for room; once the queue is closed, drops the result instead.
     void Push(IndexedFile file) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_room.wait(lock, [&] { return m_items.size() < m_bound || m_closed; });
+        m_room.wait(lock, [&] { return !m_full || m_closed; });
         if (m_closed) {
             return;
         }
         m_items.push_back(std::move(file));
+        m_full = m_items.size() >= m_bound;
         m_ready.notify_one();
     }
     IndexedFile Pop() {
@@ -127,7 +131,10 @@ public:
         m_ready.wait(lock, [&] { return !m_items.empty(); });
         IndexedFile file = std::move(m_items.front());
         m_items.pop_front();
-        m_room.notify_one();
+        if (m_full && m_items.size() <= m_bound / 2) {
+            m_full = false;
+            m_room.notify_all();
+        }
         return file;
     }
     // Files the writer is done with, for the workers to free between the files they read.
@@ -159,6 +166,7 @@ public:
 
 private:
     std::size_t m_bound;
+    bool m_full = false;
     bool m_closed = false;
     std::mutex m_mutex;
     std::condition_variable m_ready;
