@@ -137,9 +137,9 @@ XmpNodePtr MakeNode(const PropertyName& name, std::string_view value) {
     return node;
 }
 
-XmpNodePtr MakeItem() {
+XmpNodePtr MakeItem(const NodeName& itemName) {
     auto node = std::make_shared<XmpNode>();
-    node->name = kArrayItemName;
+    node->name = itemName;
     return node;
 }
 
@@ -159,7 +159,8 @@ void MarkLanguageAlternative(XmpNode& array) {
 
 } // namespace
 
-RdfTreeBuilder::RdfTreeBuilder() : m_root(std::make_shared<XmpNode>()) {}
+RdfTreeBuilder::RdfTreeBuilder()
+    : m_root(std::make_shared<XmpNode>()), m_itemName(kArrayItemName) {}
 
 RdfTreeBuilder::Frame& RdfTreeBuilder::Push(FrameKind kind, XmpNode* node) {
     if (m_depth == m_frames.size()) {
@@ -384,7 +385,7 @@ void RdfTreeBuilder::StartProperty(Frame& parent, const XmlName& name,
     XmpNode* node = nullptr;
     if (isItem) {
         std::vector<XmpNodePtr>& items = ChildrenOf(parent);
-        items.push_back(MakeItem());
+        items.push_back(MakeItem(m_itemName));
         node = items.back().get();
     } else {
         node = &AddField(parent, name);

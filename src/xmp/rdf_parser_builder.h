@@ -104,6 +104,7 @@ private:
 
     NameTable m_names;
     XmpNodePtr m_root;
+    NodeName m_itemName; // kArrayItemName, looked up once for every item of the document
     std::vector<XmpNodePtr> m_topLevel; // the root's children, given to it by TakeTree
     // m_frames[0 .. m_depth) are the open elements. A deque, so that a frame's address stays
     // valid while deeper frames are pushed; frames are reused to keep their allocations.

@@ -98,9 +98,9 @@ const PropertyName& NameTable::PropertyOf(const XmlName& name) {
     std::string qualified;
     qualified.reserve(prefix.size() + 1 + name.local.size());
     qualified.append(prefix).append(1, ':').append(name.local);
-    auto [found, added] = m_properties.try_emplace(qualified);
+    auto [found, added] = m_properties.try_emplace(std::move(qualified));
     if (added) {
-        found->second.qualified = std::move(qualified);
+        found->second.qualified = NodeName(found->first);
         found->second.uri.assign(name.uri);
     }
     name.property = &found->second;

@@ -10,6 +10,7 @@
 #ifndef ORVTEMPORALXMP_XMP_RDF_PARSER_NAMES_H
 #define ORVTEMPORALXMP_XMP_RDF_PARSER_NAMES_H
 
+#include "xmp/interned_name.h"
 #include "xmp/interned_uri.h"
 
 #include <cstddef>
@@ -24,9 +25,10 @@ namespace orvtemporalxmp::detail {
 constexpr char kXmlNameSeparator = '\x01';
 
 // A name as a node of the tree carries it. The table makes one per distinct name of a
-// document, so two names are the same exactly when their PropertyName is.
+// document, so two names are the same exactly when their PropertyName is. Both parts are
+// handles made once here: naming a node copies them, without looking the text up again.
 struct PropertyName {
-    std::string qualified; // "prefix:local" with the prefix the registry uses for the URI
+    NodeName qualified; // "prefix:local" with the prefix the registry uses for the URI
     InternedURI uri;
 };
 
