@@ -129,16 +129,16 @@ void SetQualifiers(XmpNode& owner, std::vector<XmpNodePtr> qualifiers) {
     owner.qualifiers = std::move(qualifiers);
 }
 
-XmpNodePtr MakeNode(const PropertyName& name, std::string_view value) {
-    auto node = std::make_shared<XmpNode>();
+XmpNodePtr MakeNode(NodeArena& arena, const PropertyName& name, std::string_view value) {
+    XmpNodePtr node = arena.MakeNode();
     node->nsURI = name.uri;
     node->name = name.qualified;
     node->value.assign(value);
     return node;
 }
 
-XmpNodePtr MakeItem(const NodeName& itemName) {
-    auto node = std::make_shared<XmpNode>();
+XmpNodePtr MakeItem(NodeArena& arena, const NodeName& itemName) {
+    XmpNodePtr node = arena.MakeNode();
     node->name = itemName;
     return node;
 }
@@ -255,7 +255,7 @@ XmpNode& RdfTreeBuilder::AddField(Frame& container, const XmlName& name) {
                 names.begin(), names.end());
         }
     }
-    fields.push_back(MakeNode(property, {}));
+    fields.push_back(MakeNode(m_arena, property, {}));
     return *fields.back();
 }
 
@@ -315,7 +315,7 @@ void RdfTreeBuilder::ReadDescriptionAttributes(Frame& container, const XmlAttrib
         }
         // xml:lang on a node element gives the language of its property attributes.
         if (lang != nullptr && !rdfField) {
-            SetQualifiers(field, {MakeNode(m_names.PropertyOf(*lang->name), lang->value)});
+            SetQualifiers(field, {MakeNode(m_arena, m_names.PropertyOf(*lang->name), lang->value)});
         }
     }
 }
@@ -385,14 +385,14 @@ void RdfTreeBuilder::StartProperty(Frame& parent, const XmlName& name,
     XmpNode* node = nullptr;
     if (isItem) {
         std::vector<XmpNodePtr>& items = ChildrenOf(parent);
-        items.push_back(MakeItem(m_itemName));
+        items.push_back(MakeItem(m_arena, m_itemName));
         node = items.back().get();
     } else {
         node = &AddField(parent, name);
     }
     std::vector<XmpNodePtr> qualifiers;
     if (lang != nullptr) {
-        qualifiers.push_back(MakeNode(m_names.PropertyOf(*lang->name), lang->value));
+        qualifiers.push_back(MakeNode(m_arena, m_names.PropertyOf(*lang->name), lang->value));
     }
     Frame& frame = Push(FrameKind::Property, node);
 
@@ -412,7 +412,7 @@ void RdfTreeBuilder::StartProperty(Frame& parent, const XmlName& name,
             const XmlAttribute& attribute = attributes[i];
             if (attribute.name->uri != kRdfURI && attribute.name->uri != kXmlURI) {
                 qualifiers.push_back(
-                    MakeNode(m_names.PropertyOf(*attribute.name), attribute.value));
+                    MakeNode(m_arena, m_names.PropertyOf(*attribute.name), attribute.value));
             }
         }
     } else if (propertyAttributes != 0) {
@@ -479,7 +479,7 @@ void RdfTreeBuilder::StartNodeElement(Frame& parent, const XmlName& name,
     std::string typeURI(name.uri);
     typeURI.append(name.local);
     const XmlName rdfType{kRdfURI, "type", "rdf"};
-    qualifiers.push_back(MakeNode(m_names.PropertyOf(rdfType), typeURI));
+    qualifiers.push_back(MakeNode(m_arena, m_names.PropertyOf(rdfType), typeURI));
     qualifiers.back()->options |= kXMP_PropValueIsURI;
     SetQualifiers(owner, std::move(qualifiers));
     Frame& frame = Push(FrameKind::StructNode, &owner);

@@ -19,6 +19,7 @@
 #ifndef ORVTEMPORALXMP_XMP_RDF_PARSER_BUILDER_H
 #define ORVTEMPORALXMP_XMP_RDF_PARSER_BUILDER_H
 
+#include "xmp/node_arena.h"
 #include "xmp/rdf_parser_names.h"
 #include "xmp/xmp_node.h"
 
@@ -103,6 +104,7 @@ private:
     void FinishStruct(XmpNode& node);
 
     NameTable m_names;
+    NodeArena m_arena; // every node of the document but the root
     XmpNodePtr m_root;
     NodeName m_itemName; // kArrayItemName, looked up once for every item of the document
     std::vector<XmpNodePtr> m_topLevel; // the root's children, given to it by TakeTree
