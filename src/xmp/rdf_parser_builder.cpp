@@ -133,7 +133,10 @@ XmpNodePtr MakeNode(NodeArena& arena, const PropertyName& name, std::string_view
     XmpNodePtr node = arena.MakeNode();
     node->nsURI = name.uri;
     node->name = name.qualified;
-    node->value.assign(value);
+    if (!value.empty()) {
+        node->value.assign(
+            value); // most nodes start empty, and assigning nothing still costs a call
+    }
     return node;
 }
 

@@ -2,6 +2,7 @@
 
 #include <orvtemporalxmp/xmp_types.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,11 +21,19 @@ std::size_t SubtreeLevels(const XmpNode& node, std::size_t cap) {
         if (level >= cap) {
             continue;
         }
+        // Most nodes are leaves: they count where they stand and need no visit of their own.
+        const auto visit = [&](const XmpNodePtr& below) {
+            if (below->children.empty() && below->qualifiers.empty()) {
+                deepest = std::max(deepest, level + 1);
+            } else {
+                pending.emplace_back(below.get(), level + 1);
+            }
+        };
         for (const XmpNodePtr& child : current->children) {
-            pending.emplace_back(child.get(), level + 1);
+            visit(child);
         }
         for (const XmpNodePtr& qualifier : current->qualifiers) {
-            pending.emplace_back(qualifier.get(), level + 1);
+            visit(qualifier);
         }
     }
     return deepest < cap ? deepest : cap;

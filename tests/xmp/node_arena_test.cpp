@@ -30,7 +30,8 @@ std::vector<XmpNodePtr> MakeNodes(NodeArena& arena, std::size_t count) {
 void ExpectValues(const std::vector<XmpNodePtr>& nodes, std::size_t step = 1) {
     for (std::size_t i = 0; i < nodes.size(); i += step) {
         ASSERT_TRUE(nodes[i]);
-        EXPECT_EQ(nodes[i]->value, "value number " + std::to_string(i) + " long enough for the heap");
+        EXPECT_EQ(nodes[i]->value,
+                  "value number " + std::to_string(i) + " long enough for the heap");
     }
 }
 
