@@ -144,21 +144,29 @@ struct RdfParser::State {
 
     static void OnText(void* user, const XML_Char* text, int length) {
         auto* state = static_cast<State*>(user);
-        if (state->textFault) {
+        const std::string_view data(text, static_cast<std::size_t>(length));
+        // Most calls are the indentation between tags, which the builder would only look at.
+        if (!state->builder.KeepsText() && IsXmlWhitespace(data)) {
             return;
         }
-        const std::string_view data(text, static_cast<std::size_t>(length));
-        state->Guarded([&] {
+        state->TakeText(data);
+    }
+
+    // Text the builder keeps or refuses; see textFault for where a refusal is reported.
+    void TakeText(std::string_view data) {
+        if (textFault) {
+            return;
+        }
+        Guarded([&] {
             try {
-                state->builder.Text(data);
+                builder.Text(data);
             } catch (const XMP_Error& fault) {
                 // expat hands each line over on its own and character references apart, so
                 // the data of one call stands byte for byte in the input, on one line.
                 const std::size_t leading = std::min(data.find_first_not_of(" \t"), data.size());
-                state->textFault.emplace(
-                    fault.GetID(),
-                    Located(fault.GetErrMsg(), XML_GetCurrentLineNumber(state->parser.get()),
-                            XML_GetCurrentColumnNumber(state->parser.get()) + leading));
+                textFault.emplace(fault.GetID(),
+                                  Located(fault.GetErrMsg(), XML_GetCurrentLineNumber(parser.get()),
+                                          XML_GetCurrentColumnNumber(parser.get()) + leading));
             }
         });
     }

@@ -167,9 +167,9 @@ RdfTreeBuilder::RdfTreeBuilder()
 
 RdfTreeBuilder::Frame& RdfTreeBuilder::Push(FrameKind kind, XmpNode* node) {
     if (m_depth == m_frames.size()) {
-        m_frames.emplace_back();
+        m_frames.push_back(std::make_unique<Frame>());
     }
-    Frame& frame = m_frames[m_depth++];
+    Frame& frame = *m_frames[m_depth++];
     m_top = &frame;
     frame.kind = kind;
     frame.content = Content::Open;
@@ -519,7 +519,7 @@ void RdfTreeBuilder::EndElement() {
         MarkLanguageAlternative(*frame.node);
     }
     --m_depth;
-    m_top = m_depth == 0 ? nullptr : &m_frames[m_depth - 1];
+    m_top = m_depth == 0 ? nullptr : m_frames[m_depth - 1].get();
 }
 
 void RdfTreeBuilder::FinishStruct(XmpNode& node) {

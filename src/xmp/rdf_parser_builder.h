@@ -25,7 +25,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +48,13 @@ public:
     void StartElement(const XmlName& name, const XmlAttribute* attributes, std::size_t count);
     void EndElement();
     void Text(std::string_view text);
+
+    // Whether Text would keep text given now rather than only check it: inside a property
+    // element whose content is still open. Where it would not, whitespace needs no call at all.
+    bool KeepsText() const {
+        return m_top == nullptr ||
+               (m_top->kind == FrameKind::Property && m_top->content == Content::Open);
+    }
 
     // Open elements: the nesting depth of the document at this point.
     std::size_t Depth() const { return m_depth; }
@@ -108,9 +114,10 @@ private:
     XmpNodePtr m_root;
     NodeName m_itemName; // kArrayItemName, looked up once for every item of the document
     std::vector<XmpNodePtr> m_topLevel; // the root's children, given to it by TakeTree
-    // m_frames[0 .. m_depth) are the open elements. A deque, so that a frame's address stays
-    // valid while deeper frames are pushed; frames are reused to keep their allocations.
-    std::deque<Frame> m_frames;
+    // m_frames[0 .. m_depth) are the open elements. Each frame has a heap block of its own, so
+    // that its address stays valid while deeper frames are pushed, and is reused by the next
+    // element at its depth, keeping its allocations; a vector of them finds one in a step.
+    std::vector<std::unique_ptr<Frame>> m_frames;
     std::size_t m_depth = 0;
     Frame* m_top = nullptr; // m_frames[m_depth - 1], null when no element is open
     std::unordered_set<const PropertyName*> m_topLevelNames;
