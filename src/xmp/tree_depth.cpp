@@ -22,11 +22,12 @@ std::size_t SubtreeLevels(const XmpNode& node, std::size_t cap) {
             continue;
         }
         // Most nodes are leaves: they count where they stand and need no visit of their own.
-        const auto visit = [&](const XmpNodePtr& below) {
+        const std::size_t next = level + 1;
+        const auto visit = [&deepest, &pending, next](const XmpNodePtr& below) {
             if (below->children.empty() && below->qualifiers.empty()) {
-                deepest = std::max(deepest, level + 1);
+                deepest = std::max(deepest, next);
             } else {
-                pending.emplace_back(below.get(), level + 1);
+                pending.emplace_back(below.get(), next);
             }
         };
         for (const XmpNodePtr& child : current->children) {
