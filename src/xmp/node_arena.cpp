@@ -1,6 +1,9 @@
 #include "xmp/node_arena.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <new>
 
 namespace orvtemporalxmp::detail {

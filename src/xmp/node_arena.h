@@ -2,9 +2,9 @@
 // per node.
 //
 // A parsed tree is tens of thousands of nodes made in one go, and the heap's bookkeeping for
-// each was a tenth of the reader's time. Here a node is cut from the current slab by moving a
-// pointer. The nodes stay ordinary counted handles (XmpNodePtr): a clone may still hold any of
-// them long after the tree that was parsed is gone, so a slab counts the nodes cut from it
+// each was a twentieth of the reader's instructions. Here a node is cut from the current slab by
+// moving a pointer. The nodes stay ordinary counted handles (XmpNodePtr): a clone may still hold
+// any of them long after the tree that was parsed is gone, so a slab counts the nodes cut from it
 // that are still alive and goes back to the heap with the last of them, whichever thread
 // releases it. The price is that a slab's memory is held while any one of its nodes lives.
 //
@@ -15,7 +15,6 @@
 
 #include "xmp/xmp_node.h"
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
 

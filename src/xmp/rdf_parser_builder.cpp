@@ -133,9 +133,9 @@ XmpNodePtr MakeNode(NodeArena& arena, const PropertyName& name, std::string_view
     XmpNodePtr node = arena.MakeNode();
     node->nsURI = name.uri;
     node->name = name.qualified;
+    // Most nodes start empty, and assigning nothing would still cost a call.
     if (!value.empty()) {
-        node->value.assign(
-            value); // most nodes start empty, and assigning nothing still costs a call
+        node->value.assign(value);
     }
     return node;
 }

@@ -49,8 +49,9 @@ public:
     void EndElement();
     void Text(std::string_view text);
 
-    // Whether Text would keep text given now rather than only check it: inside a property
-    // element whose content is still open. Where it would not, whitespace needs no call at all.
+    // Whether Text might keep text given now rather than only check it: inside a property
+    // element whose content is still open (and, for Text to decide, outside every element).
+    // Where it would not, whitespace needs no call at all.
     bool KeepsText() const {
         return m_top == nullptr ||
                (m_top->kind == FrameKind::Property && m_top->content == Content::Open);
