@@ -9,6 +9,14 @@
 // follows the rule of SXMPMeta for one object used from several threads.
 //
 // Spans are half-open, [start, start + duration); a zero-length span covers one tick.
+//
+// Bounds: a pantry whose documents each place the next one twice is walked once per path
+// through it, so a few kilobytes of XMP can ask for billions of passes. The constructor throws
+// XMP_Error (kXMPErr_BadXMP) once a composition places more than 100,000 nested documents or
+// its nested documents give more than 1,000,000 reports; the top document's own markers never
+// count against these. Within them a small hostile file can still give a collection of a few
+// hundred megabytes; a host that collects files it does not trust passes
+// kCollect_SkipVisitedParts, which gathers each document part once, or a narrower span.
 #ifndef ORVTEMPORALXMP_TEMPORAL_METADATA_COLLECTOR_H
 #define ORVTEMPORALXMP_TEMPORAL_METADATA_COLLECTOR_H
 
