@@ -18,12 +18,14 @@
 #include <orvtemporalxmp/provenance.h>
 #include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/time_text.h>
+#include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_types.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -123,8 +125,23 @@ struct CollectedFile {
     orvtemporalxmp::XMPProvenanceCollection collection;
 };
 
+// A file from this size on is held, parsed and collected in a heap readied for it; below, the
+// 2 MiB pages would make a small run's memory larger, for no time to speak of.
+constexpr std::size_t kLargeFileBytes = std::size_t{4} << 20;
+// What collecting takes at its peak per byte of the file, with room: about 6.3 on large
+// sidecars, 8 to 9 before the tree is trimmed away.
+constexpr std::size_t kPeakPerFileByte = 12;
+
 CollectedFile ReadAndCollect(const std::string& path, const CollectSettings& settings,
                              bool verbose) {
+    struct stat info {};
+    if (path != kStandardStream && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::size_t>(info.st_size) >= kLargeFileBytes) {
+        // A media file may be far larger than the packet it holds, which is at most the limit.
+        const std::size_t packetAtMost = std::min(static_cast<std::size_t>(info.st_size),
+                                                  orvtemporalxmp::SXMPMeta::GetPacketSizeLimit());
+        PrepareHeapFor(kPeakPerFileByte * packetAtMost);
+    }
     DocumentInput input = ReadDocument(path, false);
     CollectedFile result{input.name, {}};
     try {

@@ -1,15 +1,26 @@
-// Handing memory that a command has finished with back to the system.
+// The heap of a command that reads one large packet: how its memory is laid out and handed
+// back to the system.
 //
-// A large packet's tree is built of many small blocks, which the C library keeps for reuse
-// when they are freed rather than returning them. The output made after the tree is let go is
-// one large block that cannot reuse them, so without this the process would hold both.
+// A large packet's tree, the collector's reports and the records made from them are millions
+// of small blocks, several hundred megabytes made and let go in turn. Fetched a 4 KiB page at a
+// time, that is a hundred thousand page faults, a third of such a run. Where the system backs
+// memory with 2 MiB pages on request, the heap asks for them, so the same memory costs a few
+// hundred faults.
 #ifndef TEMPORAL_XMP_FREED_MEMORY_H
 #define TEMPORAL_XMP_FREED_MEMORY_H
 
+#include <cstddef>
+
 namespace temporal_xmp {
 
+// Readies the heap for a command about to hold about `bytes` at its peak: blocks of any size
+// come from the one heap (none mapped on its own, so that a freed one is reused rather than
+// given back and fetched again), and that much of the heap asks for 2 MiB pages. Address space
+// only: untouched pages take no memory. Where this is not glibc on Linux, does nothing.
+void PrepareHeapFor(std::size_t bytes);
+
 // Returns the whole free pages of the heap to the system where the C library can; elsewhere
-// does nothing.
+// does nothing. A heap readied by PrepareHeapFor stays ready.
 void ReturnFreedMemory();
 
 } // namespace temporal_xmp
