@@ -1,6 +1,6 @@
-// Collectors over the shapes hosts build: one long track, wide flat compositions and a deep
-// chain of nested documents. The documents are built once per size, outside the timed loop,
-// with plain metadata calls.
+// Collectors over the shapes hosts build: one long track, wide flat compositions, a deep
+// chain of nested documents, and an edit that places a few sources many times. The documents are
+// built once per size, outside the timed loop, with plain metadata calls.
 #include <orvtemporalxmp/temporal_metadata_collector.h>
 #include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/xmp_meta.h>
@@ -112,6 +112,38 @@ SXMPMeta Chain(int depth, int markerCount) {
     return meta;
 }
 
+// An edit of `placements` clips, cut in turn from three sequences; each sequence holds five
+// markers of its own and places each of four camera clips twice, and each clip holds twenty
+// markers. Every sequence and clip is entered once per path down to it, so the walk enters
+// the same seven pantry documents placements x 9 times.
+SXMPMeta ReusedSources(int placements) {
+    constexpr int kSequences = 3;
+    constexpr int kClips = 4;
+    SXMPMeta meta;
+    meta.SetProperty(kXMP_NS_XMP_MM, "InstanceID", "xmp.iid:edit");
+    for (int p = 0; p < placements; ++p) {
+        AddIngredient(&meta, "Ingredients", "xmp.iid:sequence-" + std::to_string(p % kSequences),
+                      "time:" + std::to_string(p * 10) + "d10", "time:0d10");
+    }
+    for (int s = 0; s < kSequences; ++s) {
+        const std::string itemPath = AddPantryItem(&meta, "xmp.iid:sequence-" + std::to_string(s));
+        AddTrack(&meta, kXMP_NS_XMP_MM, FieldPath(itemPath, kXMP_NS_DM, "Tracks"), 5, "f10", 20, "",
+                 "5");
+        const std::string ingredientsPath = FieldPath(itemPath, kXMP_NS_XMP_MM, "Ingredients");
+        for (int c = 0; c < 2 * kClips; ++c) {
+            const std::string part = "time:" + std::to_string(c) + "d1";
+            AddIngredient(&meta, ingredientsPath, "xmp.iid:clip-" + std::to_string(c % kClips),
+                          part, part.c_str());
+        }
+    }
+    for (int c = 0; c < kClips; ++c) {
+        const std::string itemPath = AddPantryItem(&meta, "xmp.iid:clip-" + std::to_string(c));
+        AddTrack(&meta, kXMP_NS_XMP_MM, FieldPath(itemPath, kXMP_NS_DM, "Tracks"), 20, "f10", 4, "",
+                 "2");
+    }
+    return meta;
+}
+
 struct XmpLayerLifetime {
     XmpLayerLifetime() { SXMPMeta::Initialize(); }
     ~XmpLayerLifetime() { SXMPMeta::Terminate(); }
@@ -175,6 +207,17 @@ BENCHMARK(BM_CollectChain1000Deep)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CollectReusedSources(benchmark::State& state) {
+    const int placements = static_cast<int>(state.range(0));
+    RunCollector(state, Fixture<ReusedSources>(placements), placements * (5 + 8 * 20));
+}
+BENCHMARK(BM_CollectReusedSources)
+    ->ArgName("placements")
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "collector/marker_report.h"
 #include "collector/pantry_index.h"
 #include "collector/report_spans.h"
+#include "collector/walked_document.h"
 #include "document/list_fields.h"
-#include "document/marker_array.h"
 #include "model/report_back.h"
 
 #include <orvtemporalxmp/doc_ops_temporal.h>
@@ -16,6 +16,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -24,14 +26,9 @@ namespace orvtemporalxmp {
 
 namespace {
 
-using detail::kIngredientsArray;
-using detail::kInstanceIDProperty;
 using detail::kLinearMapping;
 using detail::kLinearReversedMapping;
-using detail::kMaskAllMarkers;
-using detail::kPantryArray;
-using detail::PartTimes;
-using detail::StructFieldText;
+using detail::WalkedDocument;
 
 constexpr const char* kBaseDocumentReportName = "Base Document";
 constexpr const char* kComponentReportName = "ComponentMetadata";
@@ -89,18 +86,23 @@ AddDocumentReport(XMPTemporalMetadataInfoCollection* collection, const char* nam
 // and markers and leaves its ingredients on `pending` for the loop. EnterIngredient only reads
 // the stack: it tells the loop which pass to make next, so no entry of `pending` is referred to
 // while a pass pushes onto it.
+//
+// A pantry document is entered once per path down to it, which nesting multiplies; what it
+// holds is read on the first pass that needs it and kept in `pantryDocuments` for the rest of
+// the walk, one entry per distinct pantry item entered (see walked_document.h). The top
+// document is entered once and keeps nothing.
 struct ORVTEMPORALXMP_HIDDEN XMPTemporalMetadataCollector::Walk {
-    // One level down: the pantry item to read, through its pass, with the flags for it.
+    // One level down: the pantry document to read, through its pass, with the flags for it.
     struct NestedPass {
-        std::string pantryPath;
+        WalkedDocument* document;
         detail::Pass pass;
         std::uint8_t flags;
     };
 
     struct PendingIngredients {
-        std::string instanceID;
+        // Owned by the walk, which outlives the entry.
+        WalkedDocument* document;
         bool ownsPathEntry;
-        std::string ingredientsPath;
         int ingredientCount;
         int nextIngredient;
         // The length of the observer's path while this document's ingredients are gone
@@ -113,10 +115,11 @@ struct ORVTEMPORALXMP_HIDDEN XMPTemporalMetadataCollector::Walk {
 
     Walk(const SXMPMeta& walkedMeta, detail::CollectorObserver* walkObserver,
          XMPTemporalMetadataInfoCollection& walkCollection)
-        : meta(walkedMeta), observer(walkObserver), collection(walkCollection) {}
+        : meta(walkedMeta), observer(walkObserver), collection(walkCollection),
+          topDocument(walkedMeta, 0, false) {}
 
     void Run(std::uint8_t flags, std::int64_t startTime, std::int64_t duration);
-    void CollectPass(const std::string& pantryPath, const detail::Pass& pass, std::uint8_t flags);
+    void CollectPass(WalkedDocument& document, const detail::Pass& pass, std::uint8_t flags);
     std::optional<NestedPass> EnterIngredient(const PendingIngredients& current, int ingredient);
     void Observe(XMPTemporalMetadataInfoCollection::const_iterator report,
                  const detail::CollectorReportContext& context) const {
@@ -133,17 +136,25 @@ struct ORVTEMPORALXMP_HIDDEN XMPTemporalMetadataCollector::Walk {
         return *pantry;
     }
 
+    WalkedDocument& PantryDocument(int pantryItem) {
+        return pantryDocuments.try_emplace(pantryItem, meta, pantryItem, true).first->second;
+    }
+
     const SXMPMeta& meta;
     // Null for the public constructors; the path is kept only for an observer.
     detail::CollectorObserver* observer;
     XMPTemporalMetadataInfoCollection& collection;
     std::vector<detail::CollectorStep> path;
     std::optional<detail::PantryIndex> pantry;
-    std::unordered_set<std::string> pathInstanceIDs;
+    WalkedDocument topDocument;
+    // Keyed by pantry item; a node map, so that the documents never move.
+    std::unordered_map<int, WalkedDocument> pantryDocuments;
+    // Views of the instance IDs held by the documents above.
+    std::unordered_set<std::string_view> pathInstanceIDs;
     std::vector<PendingIngredients> pending;
     std::set<std::string> visitedParts;
-    // Reused for every track: one bulk read per track.
-    std::vector<detail::DMO_MarkerInfo> records;
+    // The track being read for a document that does not keep its tracks (yet).
+    detail::WalkedTrack scratchTrack;
     std::string scratch;
     std::size_t nestedPasses = 0;
 };
@@ -151,7 +162,6 @@ struct ORVTEMPORALXMP_HIDDEN XMPTemporalMetadataCollector::Walk {
 namespace {
 
 struct TrackContext {
-    const char* ns;
     const std::string* instanceID;
     const detail::Pass* pass;
     const detail::PassSpans* spans;
@@ -160,39 +170,18 @@ struct TrackContext {
     const std::vector<detail::CollectorStep>* path;
 };
 
-// Every track of the array at ns/tracksPath, each track's markers read in one bulk call.
-void CollectTracks(const SXMPMeta& meta, const std::string& tracksPath, const TrackContext& context,
-                   std::vector<detail::DMO_MarkerInfo>* records, std::string* scratch,
+// Every track of `document`, each marker placed through the context's pass.
+void CollectTracks(WalkedDocument& document, const TrackContext& context,
+                   detail::WalkedTrack* scratchTrack, std::string* scratch,
                    XMPTemporalMetadataInfoCollection* collection) {
-    const int trackCount = meta.CountArrayItems(context.ns, tracksPath.c_str());
-    std::string trackPath;
-    std::string markersPath;
-    for (int track = 1; track <= trackCount; ++track) {
-        SXMPUtils::MakeArrayItemPath(context.ns, tracksPath.c_str(), track, &trackPath);
-        const std::string trackName =
-            StructFieldText(meta, context.ns, trackPath, kXMP_NS_DM, "trackName");
-        const std::string trackType =
-            StructFieldText(meta, context.ns, trackPath, kXMP_NS_DM, "trackType");
-        const std::string frameRate =
-            StructFieldText(meta, context.ns, trackPath, kXMP_NS_DM, "frameRate");
-        std::int64_t rateNumerator = 1;
-        std::int64_t rateDenominator = 1;
-        if (!frameRate.empty()) {
-            XMPDocOpsTemporal::ParseExternalFrameRateString(frameRate.c_str(), &rateNumerator,
-                                                            &rateDenominator);
-        }
-
-        SXMPUtils::MakeStructFieldPath(context.ns, trackPath.c_str(), kXMP_NS_DM, "markers",
-                                       &markersPath);
-        // The answer only tells whether the array exists; a missing one leaves no records.
-        detail::ReadMarkerArray(&meta, context.ns, markersPath.c_str(), records);
-
-        // The records point into `meta`: each report takes its texts before the next call on
-        // it.
-        const detail::ReportedTrack reported{*context.instanceID, trackName, trackType};
-        for (const detail::DMO_MarkerInfo& record : *records) {
-            const detail::RecordTimes times =
-                detail::ReadRecordTimes(record, rateNumerator, rateDenominator);
+    const int trackCount = document.StartTrackPass();
+    for (int trackNumber = 1; trackNumber <= trackCount; ++trackNumber) {
+        detail::WalkedTrack& track = document.Track(trackNumber, *scratchTrack);
+        // The records point into the metadata, which stays unchanged while the walk runs.
+        const detail::ReportedTrack reported{*context.instanceID, track.name, track.type};
+        for (std::size_t index = 0; index < track.records.size(); ++index) {
+            const detail::DMO_MarkerInfo& record = track.records[index];
+            const detail::RecordTimes& times = track.Times(index);
             const detail::MarkerPlacement placement =
                 detail::PlaceMarker(*context.pass, *context.spans, times.start, times.duration,
                                     context.normalizeReversed);
@@ -204,12 +193,11 @@ void CollectTracks(const SXMPMeta& meta, const std::string& tracksPath, const Tr
             if (context.observer != nullptr) {
                 context.observer->OnReport(
                     report, detail::CollectorReportContext{
-                                *context.path, trackName.c_str(), trackType.c_str(), times.start,
+                                *context.path, track.name.c_str(), track.type.c_str(), times.start,
                                 times.duration, placement.start, placement.duration});
             }
         }
     }
-    records->clear();
 }
 
 } // namespace
@@ -237,7 +225,7 @@ XMPTemporalMetadataCollector::~XMPTemporalMetadataCollector() = default;
 
 void XMPTemporalMetadataCollector::Walk::Run(std::uint8_t flags, std::int64_t startTime,
                                              std::int64_t duration) {
-    CollectPass(std::string(), detail::TopPass(startTime, duration), flags);
+    CollectPass(topDocument, detail::TopPass(startTime, duration), flags);
     const std::size_t topDocumentReports = collection.size();
     // The stack is read by index: a pass pushes onto it, which may move its entries.
     while (!pending.empty()) {
@@ -247,14 +235,14 @@ void XMPTemporalMetadataCollector::Walk::Run(std::uint8_t flags, std::int64_t st
         }
         if (pending[index].nextIngredient > pending[index].ingredientCount) {
             if (pending[index].ownsPathEntry) {
-                pathInstanceIDs.erase(pending[index].instanceID);
+                pathInstanceIDs.erase(pending[index].document->InstanceID());
             }
             pending.pop_back();
             continue;
         }
         const int ingredient = pending[index].nextIngredient++;
         if (std::optional<NestedPass> next = EnterIngredient(pending[index], ingredient)) {
-            CollectPass(next->pantryPath, next->pass, next->flags);
+            CollectPass(*next->document, next->pass, next->flags);
         }
         if (collection.size() - topDocumentReports > kMaxReports) {
             ThrowTooManyReports();
@@ -268,31 +256,22 @@ void XMPTemporalMetadataCollector::Walk::Run(std::uint8_t flags, std::int64_t st
 std::optional<XMPTemporalMetadataCollector::Walk::NestedPass>
 XMPTemporalMetadataCollector::Walk::EnterIngredient(const PendingIngredients& current,
                                                     int ingredient) {
-    std::string itemPath;
-    SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, current.ingredientsPath.c_str(), ingredient,
-                                 &itemPath);
-    const auto refField = [this, &itemPath](const char* fieldName) {
-        return StructFieldText(meta, kXMP_NS_XMP_MM, itemPath, kXMP_NS_XMP_ResourceRef, fieldName);
-    };
-    std::string ingredientID = refField("instanceID");
-    std::string fromPart = refField("fromPart");
-    std::string toPart = refField("toPart");
-    const PartTimes from = detail::ReadPartTimes(fromPart.c_str());
-    const PartTimes to = detail::ReadPartTimes(toPart.c_str());
-    const bool reversed = refField("partMapping") == kLinearReversedMapping;
-    const bool masked = refField("maskMarkers") == kMaskAllMarkers;
+    detail::WalkedIngredient& item = current.document->Ingredient(ingredient);
     std::uint8_t childFlags = current.flags;
-    if ((childFlags & kCollect_IgnoreMaskMarkers) == 0 && masked) {
+    if ((childFlags & kCollect_IgnoreMaskMarkers) == 0 && item.masked) {
         childFlags = static_cast<std::uint8_t>(childFlags & ~kAllMarkers);
     }
 
-    const int pantryItem = Pantry().FindFirstItem(ingredientID);
-    if (pantryItem == 0) {
+    if (!item.pantryItem) {
+        item.pantryItem = Pantry().FindFirstItem(item.instanceID);
+    }
+    if (*item.pantryItem == 0) {
         return std::nullopt;
     }
     const detail::NestedWindow nested = detail::NestedWindowOfPlacement(
         current.pass, current.spans,
-        detail::Placement{from.start, from.duration, to.start, to.duration, reversed});
+        detail::Placement{item.from.start, item.from.duration, item.to.start, item.to.duration,
+                          item.reversed});
     if (!nested.meetsDocument ||
         (childFlags & (kCollect_ComponentReports | kCollect_IngredientMarkers)) == 0) {
         return std::nullopt;
@@ -301,28 +280,19 @@ XMPTemporalMetadataCollector::Walk::EnterIngredient(const PendingIngredients& cu
         ThrowTooManyPasses();
     }
     if (observer != nullptr) {
-        path.push_back(detail::CollectorStep{std::move(ingredientID), refField("filePath"),
-                                             std::move(toPart), std::move(fromPart), reversed,
-                                             masked, nested.pass.destinationStart,
-                                             detail::ComputePassSpans(nested.pass).mappedDuration});
+        path.push_back(detail::CollectorStep{
+            item.instanceID, current.document->IngredientFilePath(ingredient), item.toPart,
+            item.fromPart, item.reversed, item.masked, nested.pass.destinationStart,
+            detail::ComputePassSpans(nested.pass).mappedDuration});
     }
-    NestedPass next{std::string(), nested.pass, childFlags};
-    SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, kPantryArray, pantryItem, &next.pantryPath);
-    return next;
+    return NestedPass{&PantryDocument(*item.pantryItem), nested.pass, childFlags};
 }
 
-// One pass over one document: the top document when pantryPath is empty, else the pantry
-// item at that path.
-void XMPTemporalMetadataCollector::Walk::CollectPass(const std::string& pantryPath,
+// One pass over one document.
+void XMPTemporalMetadataCollector::Walk::CollectPass(WalkedDocument& document,
                                                      const detail::Pass& pass, std::uint8_t flags) {
-    const bool isTop = pantryPath.empty();
-    std::string instanceID;
-    if (isTop) {
-        meta.GetProperty(kXMP_NS_XMP_MM, kInstanceIDProperty, &instanceID, nullptr);
-    } else {
-        meta.GetStructField(kXMP_NS_XMP_MM, pantryPath.c_str(), kXMP_NS_XMP_MM, kInstanceIDProperty,
-                            &instanceID, nullptr);
-    }
+    const bool isTop = document.IsTop();
+    const std::string& instanceID = document.InstanceID();
 
     const detail::PassSpans spans = detail::ComputePassSpans(pass);
 
@@ -354,34 +324,17 @@ void XMPTemporalMetadataCollector::Walk::CollectPass(const std::string& pantryPa
     }
 
     if ((flags & (isTop ? kCollect_BaseMarkers : kCollect_IngredientMarkers)) != 0) {
-        const TrackContext context{isTop ? kXMP_NS_DM : kXMP_NS_XMP_MM,
-                                   &instanceID,
-                                   &pass,
-                                   &spans,
-                                   normalizeReversed,
-                                   observer,
-                                   &path};
-        std::string tracksPath = "Tracks";
-        if (!isTop) {
-            SXMPUtils::MakeStructFieldPath(kXMP_NS_XMP_MM, pantryPath.c_str(), kXMP_NS_DM, "Tracks",
-                                           &tracksPath);
-        }
-        CollectTracks(meta, tracksPath, context, &records, &scratch, &collection);
+        const TrackContext context{&instanceID, &pass, &spans, normalizeReversed, observer, &path};
+        CollectTracks(document, context, &scratchTrack, &scratch, &collection);
     }
 
-    std::string ingredientsPath = kIngredientsArray;
-    if (!isTop) {
-        SXMPUtils::MakeStructFieldPath(kXMP_NS_XMP_MM, pantryPath.c_str(), kXMP_NS_XMP_MM,
-                                       kIngredientsArray, &ingredientsPath);
-    }
-    const int ingredientCount = meta.CountArrayItems(kXMP_NS_XMP_MM, ingredientsPath.c_str());
+    const int ingredientCount = document.IngredientCount();
     if (ingredientCount > 0) {
         // The top document goes on the path by its ID only when it has one: an ingredient
         // without an ID names the first pantry item without one, which is another document.
         const bool ownsPathEntry =
             (!isTop || !instanceID.empty()) && pathInstanceIDs.insert(instanceID).second;
-        pending.push_back(PendingIngredients{std::move(instanceID), ownsPathEntry,
-                                             std::move(ingredientsPath), ingredientCount, 1,
+        pending.push_back(PendingIngredients{&document, ownsPathEntry, ingredientCount, 1,
                                              path.size(), pass, spans, flags});
     }
 }
