@@ -90,7 +90,7 @@ AddDocumentReport(XMPTemporalMetadataInfoCollection* collection, const char* nam
 // A pantry document is entered once per path down to it, which nesting multiplies; what it
 // holds is read on the first pass that needs it and kept in `pantryDocuments` for the rest of
 // the walk, one entry per distinct pantry item entered (see walked_document.h). The top
-// document is entered once and keeps nothing.
+// document is entered once and keeps none of its ingredients and tracks.
 struct ORVTEMPORALXMP_HIDDEN XMPTemporalMetadataCollector::Walk {
     // One level down: the pantry document to read, through its pass, with the flags for it.
     struct NestedPass {
