@@ -213,8 +213,9 @@ void BM_CollectReusedSources(benchmark::State& state) {
     const int placements = static_cast<int>(state.range(0));
     RunCollector(state, Fixture<ReusedSources>(placements), placements * (5 + 8 * 20));
 }
+// The placements are the top document's ingredients, the size the table grows by.
 BENCHMARK(BM_CollectReusedSources)
-    ->ArgName("placements")
+    ->ArgName("ingredients")
     ->Arg(100)
     ->Arg(300)
     ->Arg(1000)
