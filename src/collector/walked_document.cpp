@@ -74,8 +74,8 @@ const std::string& WalkedDocument::IngredientFilePath(int ingredient) {
         std::string itemPath;
         SXMPUtils::MakeArrayItemPath(kXMP_NS_XMP_MM, m_ingredientsPath.c_str(), ingredient,
                                      &itemPath);
-        item.filePath = StructFieldText(m_meta, kXMP_NS_XMP_MM, itemPath, kXMP_NS_XMP_ResourceRef,
-                                        "filePath");
+        item.filePath =
+            StructFieldText(m_meta, kXMP_NS_XMP_MM, itemPath, kXMP_NS_XMP_ResourceRef, "filePath");
     }
     return *item.filePath;
 }
@@ -103,8 +103,8 @@ int WalkedDocument::StartTrackPass() {
             SXMPUtils::MakeStructFieldPath(kXMP_NS_XMP_MM, m_pantryPath.c_str(), kXMP_NS_DM,
                                            "Tracks", &m_tracksPath);
         }
-        m_trackCount = m_meta.CountArrayItems(IsTop() ? kXMP_NS_DM : kXMP_NS_XMP_MM,
-                                              m_tracksPath.c_str());
+        m_trackCount =
+            m_meta.CountArrayItems(IsTop() ? kXMP_NS_DM : kXMP_NS_XMP_MM, m_tracksPath.c_str());
     }
     if (m_keep && !m_tracksKept && ++m_trackPasses == 2) {
         // Reserved whole, so that a track's texts, which the reports' observer is handed,

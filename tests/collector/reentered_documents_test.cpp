@@ -19,11 +19,11 @@ namespace {
 // once reversed; the top document places the sequence and the clip in every way that changes a
 // pass: masked first (so the first pass through the clip reads no track), then plain,
 // reversed, clipped by the window and open-ended.
-const DocDesc kClip{"clip",
-                    {TrackDesc{"Cues", {{"c0", "0", "5"}, {"c1", "50", "10"}, {"c2", "90"}}, "f10"},
-                     TrackDesc{"Beats", {{"b0", "2f25", "1f25"}, {"b1", "200f25"}}, nullptr,
-                               "Beat"}},
-                    {}};
+const DocDesc kClip{
+    "clip",
+    {TrackDesc{"Cues", {{"c0", "0", "5"}, {"c1", "50", "10"}, {"c2", "90"}}, "f10"},
+     TrackDesc{"Beats", {{"b0", "2f25", "1f25"}, {"b1", "200f25"}}, nullptr, "Beat"}},
+    {}};
 const DocDesc kSequence{"sequence",
                         {TrackDesc{"Scenes", {{"s0", "3"}}, "f1"}},
                         {IngredientDesc{"clip", "time:0d10", "time:0d10"},
@@ -61,10 +61,10 @@ TEST(ReenteredDocuments, EveryPassGivesWhatItsPlacementAloneGives) {
     };
     const Case cases[] = {
         {0x0F, 0, U},
-        {0x1F, 0, U},  // masks ignored
-        {0x2F, 0, U},  // reversed spans forwards
+        {0x1F, 0, U}, // masks ignored
+        {0x2F, 0, U}, // reversed spans forwards
         {0x0F, Sec(205), Sec(310)},
-        {0x0A, 0, U},  // nested documents only
+        {0x0A, 0, U}, // nested documents only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << int(c.flags) << std::dec
@@ -72,8 +72,8 @@ TEST(ReenteredDocuments, EveryPassGivesWhatItsPlacementAloneGives) {
         // Each placement alone enters the sequence and the clip at most three times, afresh.
         std::vector<Row> expected;
         for (std::size_t i = 0; i < kTopPlacements.size(); ++i) {
-            for (const Row& row : Collect(WithPlacements({kTopPlacements[i]}), c.flags, c.start,
-                                          c.duration)) {
+            for (const Row& row :
+                 Collect(WithPlacements({kTopPlacements[i]}), c.flags, c.start, c.duration)) {
                 // The top document's own reports come once, from the first.
                 if (i == 0 || row.containingID != "top") {
                     expected.push_back(row);
