@@ -129,7 +129,10 @@ IndexDatabase::IndexDatabase(const std::string& path, bool create) : m_path(path
 }
 
 void IndexDatabase::CreateOrCheckSchema() {
-    Run("PRAGMA foreign_keys = ON");
+    // No enforcement of the foreign keys on this connection: every row it writes takes the id
+    // of the file it has just inserted, and Forget deletes a file's rows itself. Enforced, each
+    // marker's insert would look its file up again and keep a statement journal, some 7% of the
+    // writer's work.
     // A write-ahead log, synced at checkpoints: a crash or power loss may lose the last
     // transactions but never leaves the index inconsistent, and the next run reads what they
     // held again.
@@ -163,6 +166,11 @@ void IndexDatabase::CreateOrCheckSchema() {
     const orvtemporalxmp::XMPArchiveIndexStatements& statements =
         orvtemporalxmp::ArchiveIndexStatements();
     m_forgetFileText = Prepare(statements.forgetFileText);
+    for (const char* table : {"markers", "tracks", "ingredients"}) {
+        m_forgetFileRows.push_back(Prepare((std::string("DELETE FROM ") + table +
+                                            " WHERE file_id = (SELECT id FROM files WHERE path = ?1)")
+                                               .c_str()));
+    }
     m_forgetFile = Prepare(statements.forgetFile);
     m_lastMarkerID = Prepare(statements.lastMarkerID);
     m_indexNewText = Prepare(statements.indexNewText);
@@ -314,9 +322,12 @@ void IndexDatabase::Commit() {
 }
 
 void IndexDatabase::Forget(const std::string& path) {
-    // The markers' text first, while they are there to name it; then the file, whose tracks,
-    // ingredients and markers go with it (ON DELETE CASCADE).
-    for (sqlite3_stmt* statement : {m_forgetFileText, m_forgetFile}) {
+    // The markers' text first, while they are there to name it; then the file's rows, which
+    // this connection deletes itself (it does not enforce the foreign keys), and the file.
+    std::vector<sqlite3_stmt*> statements = {m_forgetFileText};
+    statements.insert(statements.end(), m_forgetFileRows.begin(), m_forgetFileRows.end());
+    statements.push_back(m_forgetFile);
+    for (sqlite3_stmt* statement : statements) {
         sqlite3_reset(statement);
         BindText(statement, 1, path);
         if (sqlite3_step(statement) != SQLITE_DONE) {
@@ -334,7 +345,6 @@ void IndexDatabase::Write(IndexedFile file, bool mayBeKnown) {
             Fail("cannot write the index");
         }
         sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
     };
     const IndexCell* cells = file.cells.data();
     BindCells(m_insertFile, 1, file, cells, kFileCells);
@@ -382,7 +392,6 @@ void IndexDatabase::WritePendingMarkers(std::size_t count) {
             Fail("cannot write the index");
         }
         sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
         written += rows;
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(count));

@@ -92,6 +92,7 @@ private:
     sqlite3* m_db = nullptr;
     std::vector<sqlite3_stmt*> m_statements;
     sqlite3_stmt* m_forgetFileText = nullptr;
+    std::vector<sqlite3_stmt*> m_forgetFileRows; // markers, tracks, ingredients
     sqlite3_stmt* m_forgetFile = nullptr;
     sqlite3_stmt* m_lastMarkerID = nullptr;
     sqlite3_stmt* m_indexNewText = nullptr;
