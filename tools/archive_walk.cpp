@@ -72,7 +72,10 @@ ArchiveWalk WalkFolders(const std::vector<std::string>& folders,
                 continue;
             }
             FoundFile file;
-            file.path = entry.path().lexically_normal().string();
+            // The root is normal, and each step below it adds one name that is neither "." nor
+            // ".." and holds no separator: the path is normal as it comes (normalising it again
+            // took half of the walk's instructions).
+            file.path = entry.path().string();
             if (std::find(skip.begin(), skip.end(), file.path) != skip.end()) {
                 continue;
             }

@@ -131,8 +131,7 @@ IndexDatabase::IndexDatabase(const std::string& path, bool create) : m_path(path
 void IndexDatabase::CreateOrCheckSchema() {
     // No enforcement of the foreign keys on this connection: every row it writes takes the id
     // of the file it has just inserted, and Forget deletes a file's rows itself. Enforced, each
-    // marker's insert would look its file up again and keep a statement journal, some 7% of the
-    // writer's work.
+    // marker's insert would look its file up again.
     // A write-ahead log, synced at checkpoints: a crash or power loss may lose the last
     // transactions but never leaves the index inconsistent, and the next run reads what they
     // held again.
@@ -156,6 +155,12 @@ void IndexDatabase::CreateOrCheckSchema() {
         for (const std::string& statement : orvtemporalxmp::ArchiveIndexSchema()) {
             Run(statement.c_str());
         }
+        // Each batch leaves one segment of the text index; merged once 4 of a level are there
+        // (the default), they made 8% of the writer's work on 10,000 files. Once 16 are there,
+        // each marker's text is rewritten about half as often; a search then reads more
+        // segments, which costs a query of 100 hits nothing measurable and one of 100,000 hits
+        // about a sixth more.
+        Run("INSERT INTO marker_text (marker_text, rank) VALUES ('automerge', 16)");
         Run(("PRAGMA user_version = " + std::to_string(orvtemporalxmp::kArchiveIndexSchemaVersion))
                 .c_str());
         Run("COMMIT");

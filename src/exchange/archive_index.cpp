@@ -68,7 +68,7 @@ const std::vector<std::string>& ArchiveIndexSchema() {
     // never ranked, so the table keeps no sizes of its columns for ranking (columnsize=0),
     // which saves a row per marker; an index made with those sizes is read and written alike.
     // The status check compares three times rather than use IN: for a list after IN, SQLite
-    // builds a temporary table each time it checks a row, a tenth of the cost of a file's row.
+    // builds a temporary table each time it checks a row.
     static const std::vector<std::string> schema = {
         R"(CREATE TABLE IF NOT EXISTS files (
     id INTEGER PRIMARY KEY,
