@@ -172,9 +172,10 @@ void IndexDatabase::CreateOrCheckSchema() {
         orvtemporalxmp::ArchiveIndexStatements();
     m_forgetFileText = Prepare(statements.forgetFileText);
     for (const char* table : {"markers", "tracks", "ingredients"}) {
-        m_forgetFileRows.push_back(Prepare((std::string("DELETE FROM ") + table +
-                                            " WHERE file_id = (SELECT id FROM files WHERE path = ?1)")
-                                               .c_str()));
+        m_forgetFileRows.push_back(
+            Prepare((std::string("DELETE FROM ") + table +
+                     " WHERE file_id = (SELECT id FROM files WHERE path = ?1)")
+                        .c_str()));
     }
     m_forgetFile = Prepare(statements.forgetFile);
     m_lastMarkerID = Prepare(statements.lastMarkerID);
