@@ -92,6 +92,47 @@ TEST(IndexCommand, IndexesEveryFileAndFindsNestedSpeechOnTheTopTimeline) {
     }
 }
 
+// An index opened in the test, for what the tool left in it.
+class OpenIndex {
+public:
+    explicit OpenIndex(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << path << ": " << sqlite3_errmsg(m_db);
+        }
+    }
+    ~OpenIndex() { sqlite3_close(m_db); }
+    OpenIndex(const OpenIndex&) = delete;
+    OpenIndex& operator=(const OpenIndex&) = delete;
+
+    // Every row `sql` answers, one line each, its cells between bars.
+    std::string Rows(const std::string& sql) {
+        std::string rows;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(m_db);
+            return rows;
+        }
+        int step;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                const unsigned char* text = sqlite3_column_text(statement, c);
+                rows += "|" + (text != nullptr ? std::string(reinterpret_cast<const char*>(text))
+                                               : std::string("NULL"));
+            }
+            rows += "\n";
+        }
+        EXPECT_EQ(step, SQLITE_DONE) << sql << ": " << sqlite3_errmsg(m_db);
+        sqlite3_finalize(statement);
+        return rows;
+    }
+    bool Run(const std::string& sql) {
+        return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
 TEST(IndexCommand, LaterRunsReadOnlyWhatChangedAndForgetWhatIsGone) {
     Archive archive;
     ASSERT_EQ(archive.Index({"--jobs", "3"}).status, 0);
@@ -108,6 +149,10 @@ TEST(IndexCommand, LaterRunsReadOnlyWhatChangedAndForgetWhatIsGone) {
     EXPECT_EQ(archive.Search({"goodbye"}).out, "no markers found\n");
     EXPECT_EQ(archive.Search({"hello"}).out, "no markers found\n");
     EXPECT_NE(archive.Search({"farewell"}).out.find("sub/other.xmp"), std::string::npos);
+    // No track, ingredient or marker is left of the file that is gone or of the changed file's
+    // earlier rows.
+    OpenIndex index(archive.index);
+    EXPECT_EQ(index.Rows("PRAGMA foreign_key_check"), "");
 }
 
 // A sidecar of `count` words at one second each, "word <k>", every seventh of them also
@@ -175,47 +220,6 @@ TEST(IndexCommand, EveryMarkerOfManyFilesLandsWithItsFileInOrder) {
     }
     EXPECT_EQ(found, expected) << needles.out;
 }
-
-// An index opened in the test, for what the tool left in it.
-class OpenIndex {
-public:
-    explicit OpenIndex(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << path << ": " << sqlite3_errmsg(m_db);
-        }
-    }
-    ~OpenIndex() { sqlite3_close(m_db); }
-    OpenIndex(const OpenIndex&) = delete;
-    OpenIndex& operator=(const OpenIndex&) = delete;
-
-    // Every row `sql` answers, one line each, its cells between bars.
-    std::string Rows(const std::string& sql) {
-        std::string rows;
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(m_db);
-            return rows;
-        }
-        int step;
-        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                const unsigned char* text = sqlite3_column_text(statement, c);
-                rows += "|" + (text != nullptr ? std::string(reinterpret_cast<const char*>(text))
-                                               : std::string("NULL"));
-            }
-            rows += "\n";
-        }
-        EXPECT_EQ(step, SQLITE_DONE) << sql << ": " << sqlite3_errmsg(m_db);
-        sqlite3_finalize(statement);
-        return rows;
-    }
-    bool Run(const std::string& sql) {
-        return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
 
 // The tool's test knobs for the runs of one test, unset again when it ends.
 class TestKnobs {
