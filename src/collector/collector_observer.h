@@ -33,6 +33,11 @@ struct CollectorStep {
     // signed, the other end lies from there; TIME_UNSPECIFIED when it is open-ended.
     std::int64_t mappedStart = 0;
     std::int64_t mappedDuration = 0;
+    // A number the walk gives each step it takes, never twice in one walk (0: none given). A
+    // step stays on the path until the walk backs out of it, so two paths with the same serial
+    // at one depth agree on every step down to there: an observer learns what changed since
+    // the last report without comparing the steps themselves.
+    std::uint64_t serial = 0;
 };
 
 struct CollectorReportContext {

@@ -145,6 +145,7 @@ struct ORVTEMPORALXMP_HIDDEN XMPTemporalMetadataCollector::Walk {
     detail::CollectorObserver* observer;
     XMPTemporalMetadataInfoCollection& collection;
     std::vector<detail::CollectorStep> path;
+    std::uint64_t stepSerials = 0; // the last serial given to a step of `path`
     std::optional<detail::PantryIndex> pantry;
     WalkedDocument topDocument;
     // Keyed by pantry item; a node map, so that the documents never move.
@@ -283,7 +284,7 @@ XMPTemporalMetadataCollector::Walk::EnterIngredient(const PendingIngredients& cu
         path.push_back(detail::CollectorStep{
             item.instanceID, current.document->IngredientFilePath(ingredient), item.toPart,
             item.fromPart, item.reversed, item.masked, nested.pass.destinationStart,
-            detail::ComputePassSpans(nested.pass).mappedDuration});
+            detail::ComputePassSpans(nested.pass).mappedDuration, ++stepSerials});
     }
     return NestedPass{&PantryDocument(*item.pantryItem), nested.pass, childFlags};
 }

@@ -43,19 +43,24 @@ bool SameStep(const XMPIngredientStep& kept, const detail::CollectorStep& step) 
 // the steps any record holds, is written in place; only one that turns off inside steps a
 // record holds starts new storage, copying the common part. A wide fan of ingredients under a deep
 // chain makes such copies over and over, so they are bounded.
+//
+// Every report of one pass has the same path, and a deep composition files many, so the steps
+// are not compared from the root at each report: the storage keeps each step's serial, and the
+// steps under a serial that still matches are the same steps. Only those above it are compared,
+// by value, since the walk may step again into an ingredient equal to the one it left, and the
+// path then shares the storage as it did before.
 class PathKeeper {
 public:
-    XMPNestingPath PathOf(const std::vector<detail::CollectorStep>& path) {
+    // Also says whether the path turns its last document round: an odd count of reversed steps.
+    XMPNestingPath PathOf(const std::vector<detail::CollectorStep>& path, bool* reversed) {
         if (path.empty()) {
+            *reversed = false;
             return XMPNestingPath();
         }
-        std::size_t common = 0;
-        const std::size_t shorter = std::min(path.size(), m_storage->size());
-        while (common < shorter && SameStep((*m_storage)[common], path[common])) {
-            ++common;
-        }
+        const std::size_t common = CommonSteps(path);
         if (common == path.size()) {
             m_held = std::max(m_held, common);
+            *reversed = m_kept[common - 1].reversedThrough;
             return XMPNestingPath(m_storage, common);
         }
         if (common < m_held) {
@@ -68,14 +73,41 @@ public:
         } else {
             m_storage->resize(common);
         }
+        m_kept.resize(common);
+        bool through = common != 0 && m_kept[common - 1].reversedThrough;
         for (std::size_t i = common; i < path.size(); ++i) {
             m_storage->push_back(StepOf(path[i]));
+            through = through != path[i].reversed;
+            m_kept.push_back(KeptStep{path[i].serial, through});
         }
         m_held = path.size();
+        *reversed = through;
         return XMPNestingPath(m_storage, path.size());
     }
 
 private:
+    // What the keeper knows of the storage's step at the same index.
+    struct KeptStep {
+        std::uint64_t serial;
+        bool reversedThrough; // the parity of the reversed steps down to this one
+    };
+
+    // How many leading steps of `path` the storage holds as they are.
+    std::size_t CommonSteps(const std::vector<detail::CollectorStep>& path) {
+        const std::size_t shorter = std::min(path.size(), m_kept.size());
+        std::size_t common = shorter;
+        while (common > 0 && (path[common - 1].serial == 0 ||
+                              m_kept[common - 1].serial != path[common - 1].serial)) {
+            --common;
+        }
+        while (common < shorter && SameStep((*m_storage)[common], path[common])) {
+            // An equal step the walk took again: the next report finds it by its serial.
+            m_kept[common].serial = path[common].serial;
+            ++common;
+        }
+        return common;
+    }
+
     static constexpr std::size_t kMaxCopiedSteps = 2000000;
     static constexpr const char* kTooManyStepsMessage =
         "CollectWithProvenance: the composition nests too deep and too wide for every report to "
@@ -83,6 +115,8 @@ private:
 
     std::shared_ptr<std::vector<XMPIngredientStep>> m_storage =
         std::make_shared<std::vector<XMPIngredientStep>>();
+    // One entry for each step of the storage.
+    std::vector<KeptStep> m_kept;
     // How many steps of the storage some record holds.
     std::size_t m_held = 0;
     std::size_t m_copiedSteps = 0;
@@ -122,10 +156,7 @@ public:
                   const detail::CollectorReportContext& context) override {
         Origin& origin = m_origins.emplace_back();
         origin.report = report;
-        origin.nestingPath = m_paths.PathOf(context.path);
-        for (const detail::CollectorStep& step : context.path) {
-            origin.reversed = origin.reversed != step.reversed;
-        }
+        origin.nestingPath = m_paths.PathOf(context.path, &origin.reversed);
         origin.originalStart = context.originalStart;
         origin.originalDuration = context.originalDuration;
         origin.mappedStart = context.mappedStart;

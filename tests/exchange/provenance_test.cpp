@@ -181,6 +181,74 @@ TEST(Provenance, RecordsOutliveTheMetadataAndShareTheirCommonSteps) {
     EXPECT_EQ(deep.nestingPath.ToVector().size(), 2u);
 }
 
+// T places A; A places B twice, alike in every field, then C; B places D. B and D run
+// backwards.
+constexpr const char* kReenteredSteps =
+    "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+    "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+    "xmlns:xmpMM='http://ns.adobe.com/xap/1.0/mm/' "
+    "xmlns:xmpDM='http://ns.adobe.com/xmp/1.0/DynamicMedia/' "
+    "xmlns:stRef='http://ns.adobe.com/xap/1.0/sType/ResourceRef#' xmpMM:InstanceID='T'>"
+    "<xmpMM:Ingredients><rdf:Bag><rdf:li stRef:instanceID='A' stRef:fromPart='time:0d10' "
+    "stRef:toPart='time:0d10'/></rdf:Bag></xmpMM:Ingredients>"
+    "<xmpMM:Pantry><rdf:Bag>"
+    "<rdf:li rdf:parseType='Resource'><xmpMM:InstanceID>A</xmpMM:InstanceID>"
+    "<xmpMM:Ingredients><rdf:Bag>"
+    "<rdf:li stRef:instanceID='B' stRef:filePath='b.mov' stRef:fromPart='time:0d10' "
+    "stRef:toPart='time:0d10' stRef:partMapping='linear-reversed'/>"
+    "<rdf:li stRef:instanceID='B' stRef:filePath='b.mov' stRef:fromPart='time:0d10' "
+    "stRef:toPart='time:0d10' stRef:partMapping='linear-reversed'/>"
+    "<rdf:li stRef:instanceID='C' stRef:filePath='c.wav' stRef:fromPart='time:0d10' "
+    "stRef:toPart='time:0d10'/>"
+    "</rdf:Bag></xmpMM:Ingredients></rdf:li>"
+    "<rdf:li rdf:parseType='Resource'><xmpMM:InstanceID>B</xmpMM:InstanceID>"
+    "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'><xmpDM:markers><rdf:Seq>"
+    "<rdf:li xmpDM:name='b' xmpDM:startTime='1' xmpDM:duration='1'/>"
+    "</rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks>"
+    "<xmpMM:Ingredients><rdf:Bag><rdf:li stRef:instanceID='D' stRef:fromPart='time:0d10' "
+    "stRef:toPart='time:0d10' stRef:partMapping='linear-reversed'/></rdf:Bag>"
+    "</xmpMM:Ingredients></rdf:li>"
+    "<rdf:li rdf:parseType='Resource'><xmpMM:InstanceID>D</xmpMM:InstanceID>"
+    "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'><xmpDM:markers><rdf:Seq>"
+    "<rdf:li xmpDM:name='d' xmpDM:startTime='2' xmpDM:duration='1'/>"
+    "</rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks></rdf:li>"
+    "<rdf:li rdf:parseType='Resource'><xmpMM:InstanceID>C</xmpMM:InstanceID>"
+    "<xmpDM:Tracks><rdf:Bag><rdf:li rdf:parseType='Resource'><xmpDM:markers><rdf:Seq>"
+    "<rdf:li xmpDM:name='c' xmpDM:startTime='3' xmpDM:duration='1'/>"
+    "</rdf:Seq></xmpDM:markers></rdf:li></rdf:Bag></xmpDM:Tracks></rdf:li>"
+    "</rdf:Bag></xmpMM:Pantry></rdf:Description></rdf:RDF></x:xmpmeta>";
+
+// The walk leaves B, steps into its twin, goes down to D again and turns off to C: each record
+// has its own path and direction, and the twin's paths share the steps of the first B's.
+TEST(Provenance, APathThatTurnsOffOrStepsIntoAnEqualIngredientIsKeptWhole) {
+    SXMPMeta meta;
+    const std::string packet = kReenteredSteps;
+    meta.ParseFromBuffer(packet.data(), packet.size());
+    const XMPProvenanceCollection records = CollectWithProvenance(0x0F, meta, 0, U);
+    struct Expected {
+        const char* name;
+        std::size_t nth;
+        std::vector<std::string> path;
+        bool reversed;
+    };
+    const std::vector<Expected> expected = {
+        {"b", 0, {"A", "B"}, true},  {"d", 0, {"A", "B", "D"}, false},
+        {"b", 1, {"A", "B"}, true},  {"d", 1, {"A", "B", "D"}, false},
+        {"c", 0, {"A", "C"}, false},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(std::string(e.name) + std::to_string(e.nth));
+        const XMPProvenanceRecord& record = Find(records, e.name, e.nth);
+        EXPECT_EQ(PathIDs(record.nestingPath), e.path);
+        EXPECT_EQ(record.reversed, e.reversed);
+    }
+    const XMPNestingPath& c = Find(records, "c").nestingPath;
+    EXPECT_EQ(c.back().filePath, "c.wav");
+    EXPECT_FALSE(c.back().reversed);
+    EXPECT_EQ(&Find(records, "d", 0).nestingPath[2], &Find(records, "d", 1).nestingPath[2]);
+    EXPECT_EQ(&Find(records, "b", 1).nestingPath[1], &Find(records, "d", 0).nestingPath[1]);
+}
+
 // The walk in two steps, the document let go between them, gives the records of the one call,
 // once; a walk moved from gives none.
 TEST(Provenance, AWalkTakenAfterItsDocumentIsGoneGivesTheSameRecordsOnce) {
