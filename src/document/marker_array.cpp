@@ -4,6 +4,7 @@
 #include <orvtemporalxmp/temporal_types.h>
 #include <orvtemporalxmp/xmp_types.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -112,6 +113,35 @@ bool ReadMarkerArray(const SXMPMeta* meta, const char* ns, const char* arrayPath
     }
     // Every record goes out, filled or not: records past the reported count stay blank.
     *records = std::move(working);
+    ReleaseBulkOutput(0);
+    return true;
+}
+
+bool ReadMarkerArrayWindows(const SXMPMeta& meta, const char* ns, const char* arrayPath,
+                            const std::function<void(const DMO_MarkerInfo&)>& take) {
+    if (ns == nullptr || arrayPath == nullptr) {
+        throw XMP_Error(kXMPErr_BadParam, kNullPathMessage);
+    }
+    if (!meta.PropertyExists(ns, arrayPath)) {
+        return false;
+    }
+    // Counting refuses a markers property that is not an array, as ReadMarkerArray does.
+    const int itemCount = meta.CountArrayItems(ns, arrayPath);
+    const std::size_t items = itemCount > 0 ? static_cast<std::size_t>(itemCount) : 0;
+    // A window's records stay in the cache while they are turned into markers.
+    constexpr std::size_t kWindow = 512;
+    std::vector<DMO_MarkerInfo> window;
+    for (std::size_t start = 0; start < items; start += kWindow) {
+        window.assign(std::min(kWindow, items - start), DMO_MarkerInfo{});
+        std::size_t filled = window.size();
+        if (!BulkReadMarkers(meta, ns, arrayPath, start, &filled, window.data(),
+                             AppendCuePointEntries)) {
+            return false;
+        }
+        for (std::size_t i = 0; i < filled; ++i) {
+            take(window[i]);
+        }
+    }
     ReleaseBulkOutput(0);
     return true;
 }

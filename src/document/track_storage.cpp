@@ -48,23 +48,21 @@ XMPTrack ReadTrackItem(const SXMPMeta& meta, int index) {
     std::string markersPath;
     SXMPUtils::MakeStructFieldPath(kXMP_NS_DM, itemPath.c_str(), kXMP_NS_DM, kMarkers,
                                    &markersPath);
-    std::vector<detail::DMO_MarkerInfo> records;
-    detail::ReadMarkerArray(&meta, kXMP_NS_DM, markersPath.c_str(), &records);
-
-    // The records point into the metadata object: they are turned into markers here, before
-    // anything else touches it. Markers are stored in ascending order, so each goes in at the
-    // end in constant time.
-    for (const detail::DMO_MarkerInfo& record : records) {
-        const detail::MarkerFields f =
-            detail::MarkerFieldsFromRecord(record, rateNumerator, rateDenominator);
-        const XMPTemporalMetadataInfo marker(
-            f.name.c_str(), f.comment.c_str(), f.startTime, f.startTimeFrameRateNumerator,
-            f.startTimeFrameRateDenominator, f.duration, f.durationFrameRateNumerator,
-            f.durationFrameRateDenominator, f.markerType.c_str(), f.location.c_str(),
-            f.target.c_str(), f.cuePointType.c_str(), f.cuePointParams, f.speaker.c_str(),
-            f.probability.c_str());
-        track.AddMarker(track.MarkerListIteratorEnd(), marker);
-    }
+    // The records point into the metadata object: each is turned into a marker as it comes,
+    // before anything else touches it. Markers are stored in ascending order, so each goes in
+    // at the end in constant time.
+    detail::ReadMarkerArrayWindows(
+        meta, kXMP_NS_DM, markersPath.c_str(), [&](const detail::DMO_MarkerInfo& record) {
+            const detail::MarkerFields f =
+                detail::MarkerFieldsFromRecord(record, rateNumerator, rateDenominator);
+            const XMPTemporalMetadataInfo marker(
+                f.name.c_str(), f.comment.c_str(), f.startTime, f.startTimeFrameRateNumerator,
+                f.startTimeFrameRateDenominator, f.duration, f.durationFrameRateNumerator,
+                f.durationFrameRateDenominator, f.markerType.c_str(), f.location.c_str(),
+                f.target.c_str(), f.cuePointType.c_str(), f.cuePointParams, f.speaker.c_str(),
+                f.probability.c_str());
+            track.AddMarker(track.MarkerListIteratorEnd(), marker);
+        });
     return track;
 }
 

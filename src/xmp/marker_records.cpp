@@ -270,6 +270,12 @@ private:
 bool BulkReadMarkers(const SXMPMeta& meta, const char* ns, const char* arrayPath,
                      std::size_t* count, DMO_MarkerInfo* first,
                      AppendCuePointEntriesProc appendEntries) {
+    return BulkReadMarkers(meta, ns, arrayPath, 0, count, first, appendEntries);
+}
+
+bool BulkReadMarkers(const SXMPMeta& meta, const char* ns, const char* arrayPath, std::size_t start,
+                     std::size_t* count, DMO_MarkerInfo* first,
+                     AppendCuePointEntriesProc appendEntries) {
     if (count == nullptr) {
         throw XMP_Error(kXMPErr_BadParam, "Null marker record count");
     }
@@ -282,23 +288,25 @@ bool BulkReadMarkers(const SXMPMeta& meta, const char* ns, const char* arrayPath
     if (!IsArrayNode(*array)) {
         ThrowPathError(kXMPErr_BadXPath, "Markers are not an array", path);
     }
-    const std::size_t filled = std::min(*count, array->children.size());
+    const std::size_t items = array->children.size();
+    const std::size_t filled = start < items ? std::min(*count, items - start) : 0;
     if (filled != 0 && first == nullptr) {
         throw XMP_Error(kXMPErr_BadParam, "Null marker record list");
     }
     // Every check comes before the first record is touched.
     for (std::size_t i = 0; i < filled; ++i) {
-        const XmpNode& marker = *array->children[i];
+        const XmpNode& marker = *array->children[start + i];
         if (!IsStructNode(marker)) {
             ThrowPathError(kXMPErr_BadXMP,
-                           ("Marker " + std::to_string(i + 1) + " is not a struct").c_str(), path);
+                           ("Marker " + std::to_string(start + i + 1) + " is not a struct").c_str(),
+                           path);
         }
         if (appendEntries == nullptr && CountParameters(ParametersOf(marker)) != 0) {
             throw XMP_Error(kXMPErr_BadParam, "Null cue-point entry callback");
         }
     }
     for (std::size_t i = 0; i < filled; ++i) {
-        FillRecord(*array->children[i], first + i, appendEntries);
+        FillRecord(*array->children[start + i], first + i, appendEntries);
     }
     *count = filled;
     return true;

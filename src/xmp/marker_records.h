@@ -65,6 +65,11 @@ using GetCuePointEntriesProc = void (*)(const DMO_MarkerInfo* record,
 bool BulkReadMarkers(const SXMPMeta& meta, const char* ns, const char* arrayPath,
                      std::size_t* count, DMO_MarkerInfo* first,
                      AppendCuePointEntriesProc appendEntries);
+// The same from the array's item `start` (0 for the first) on, so that a long array can be
+// read a window at a time; a start at or past the end fills nothing.
+bool BulkReadMarkers(const SXMPMeta& meta, const char* ns, const char* arrayPath, std::size_t start,
+                     std::size_t* count, DMO_MarkerInfo* first,
+                     AppendCuePointEntriesProc appendEntries);
 
 // Writes one item per record at ns/arrayPath (an ordered array, created or replaced). Fields
 // with length 0 are not written.

@@ -164,6 +164,52 @@ TEST(MarkerArray, GetCuePointEntriesLeavesTheAddressAloneWhenThereAreNone) {
 
 // ---- Record to marker ----------------------------------------------------------------------
 
+// Enough markers to span several windows of the windowed read, the last one partly filled.
+TEST(MarkerArray, WindowedReadHandsOverEveryRecordInOrder) {
+    const std::vector<XMPCuePointParam> params{{"k", "v"}};
+    constexpr int kCount = 1300;
+    std::vector<RecordTimeTexts> texts(kCount);
+    std::vector<XMPTemporalMetadataInfo> markers;
+    std::vector<DMO_MarkerInfo> written;
+    markers.reserve(kCount);
+    for (int k = 0; k < kCount; ++k) {
+        const std::string name = "m" + std::to_string(k);
+        markers.emplace_back(name.c_str(), "", k * kTicksPerSecond, 0, 0, 0, 0, 0, "", "", "", "",
+                             k % 2 == 0 ? params : kNoParams, "", "");
+        written.push_back(RecordFromMarker(markers.back(), 1, 1, "", &texts[k]));
+    }
+    SXMPMeta meta;
+    WriteMarkerArray(&meta, kXMP_NS_DM, "markers", written);
+
+    std::vector<MarkerFields> read;
+    ASSERT_TRUE(ReadMarkerArrayWindows(meta, kXMP_NS_DM, "markers", [&](const DMO_MarkerInfo& r) {
+        read.push_back(MarkerFieldsFromRecord(r, 1, 1));
+    }));
+    ASSERT_EQ(read.size(), static_cast<std::size_t>(kCount));
+    for (int k = 0; k < kCount; ++k) {
+        EXPECT_EQ(read[k].name, "m" + std::to_string(k));
+        EXPECT_EQ(read[k].startTime, k * kTicksPerSecond);
+        EXPECT_EQ(read[k].cuePointParams.size(), k % 2 == 0 ? 1u : 0u);
+    }
+}
+
+TEST(MarkerArray, WindowedReadRefusesWhatTheWholeReadRefuses) {
+    const auto none = [](const DMO_MarkerInfo&) {};
+    SXMPMeta meta;
+    EXPECT_FALSE(ReadMarkerArrayWindows(meta, kXMP_NS_DM, "markers", none));
+    meta.SetProperty(kXMP_NS_DM, "markers", "not an array");
+    EXPECT_THROW(ReadMarkerArrayWindows(meta, kXMP_NS_DM, "markers", none), XMP_Error);
+    // A bad item far into the array is still refused, and named by its place in the whole.
+    SXMPMeta late;
+    for (int k = 0; k < 600; ++k) {
+        late.AppendArrayItem(kXMP_NS_DM, "markers", kXMP_PropArrayIsOrdered, nullptr,
+                             kXMP_PropValueIsStruct);
+    }
+    late.AppendArrayItem(kXMP_NS_DM, "markers", 0, "a simple item");
+    ExpectXmpError([&] { ReadMarkerArrayWindows(late, kXMP_NS_DM, "markers", none); },
+                   kXMPErr_BadXMP, "Marker 601 is not a struct in path 'xmpDM:markers'");
+}
+
 TEST(MarkerArray, RecordTimesAreReadInTheTrackRateUnlessTheyStateTheirOwn) {
     struct Case {
         const char* note;

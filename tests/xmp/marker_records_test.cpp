@@ -166,6 +166,36 @@ TEST(MarkerRecords, ReadFillsAtMostTheRoomGivenAndSkipsForeignFields) {
     EXPECT_TRUE(BulkReadMarkers(meta, kXMP_NS_DM, kMarkers, &count, nullptr, Append));
 }
 
+TEST(MarkerRecords, ReadFromAStartTakesTheItemsFromThereOn) {
+    SXMPMeta meta = WithTrack();
+    for (const char* name : {"a", "b", "c"}) {
+        meta.AppendArrayItem(kXMP_NS_DM, kMarkers, kXMP_PropArrayIsOrdered, nullptr,
+                             kXMP_PropValueIsStruct);
+        meta.SetStructField(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[last()]", kXMP_NS_DM, "name",
+                            name);
+    }
+    meta.AppendArrayItem(kXMP_NS_DM, kMarkers, 0, "a simple item");
+
+    // A window that stops short of the bad fourth item reads, and one that reaches it names the
+    // item by its place in the whole array.
+    std::vector<DMO_MarkerInfo> read(2);
+    std::size_t count = read.size();
+    ASSERT_TRUE(BulkReadMarkers(meta, kXMP_NS_DM, kMarkers, 1, &count, read.data(), Append));
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(Text(read[0].namePtr, read[0].nameLen), "b");
+    EXPECT_EQ(Text(read[1].namePtr, read[1].nameLen), "c");
+    count = read.size();
+    ExpectXmpError(
+        [&] { BulkReadMarkers(meta, kXMP_NS_DM, kMarkers, 2, &count, read.data(), Append); },
+        kXMPErr_BadXMP, "Marker 4 is not a struct in path 'xmpDM:Tracks[1]/xmpDM:markers'");
+    // At or past the end nothing is filled, and no record list is needed.
+    for (const std::size_t start : {std::size_t{4}, std::size_t{9}}) {
+        count = read.size();
+        EXPECT_TRUE(BulkReadMarkers(meta, kXMP_NS_DM, kMarkers, start, &count, nullptr, Append));
+        EXPECT_EQ(count, 0u);
+    }
+}
+
 TEST(MarkerRecords, WriteReplacesTheArrayAndMayReadFromIt) {
     SXMPMeta meta = WithTrack();
     meta.SetProperty(kXMP_NS_DM, kMarkers, "not an array yet");
