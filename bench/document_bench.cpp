@@ -8,10 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -60,21 +62,68 @@ const Inputs& InputsFor(std::int64_t count) {
     return *inputs;
 }
 
-void ReportMarkers(benchmark::State& state) {
+// The minor page faults of the timed stretches only: a step that grows faster than its input
+// while its instructions grow linearly is paying for fresh memory, and this shows how much.
+class FaultCount {
+public:
+    void Resume() { m_started = Now(); }
+    void Pause() { m_total += Now() - m_started; }
+    std::int64_t Total() const { return m_total; }
+
+private:
+    static std::int64_t Now() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
+    std::int64_t m_started = 0;
+    std::int64_t m_total = 0;
+};
+
+// With ORVTEMPORALXMP_DOCUMENT_BENCH_COLD set, each timed step starts with caches that hold
+// none of its data: at 5,000 markers a step's data fits in the last-level cache and stays there
+// from one iteration to the next, since the heap hands the same blocks back, while at 50,000
+// and more it cannot. Cold, the growth per 10x shows the work itself rather than that
+// difference; warm, the small sizes show what a host that works on one document again and
+// again sees.
+bool ColdSteps() {
+    static const bool cold = std::getenv("ORVTEMPORALXMP_DOCUMENT_BENCH_COLD") != nullptr;
+    return cold;
+}
+
+// Writes over twice the size of any last-level cache here, outside the timing.
+void EvictCaches() {
+    if (!ColdSteps()) {
+        return;
+    }
+    static std::vector<char> sweep(std::size_t{64} << 20);
+    for (std::size_t i = 0; i < sweep.size(); i += 64) {
+        sweep[i] = static_cast<char>(sweep[i] + 1);
+    }
+    benchmark::ClobberMemory();
+}
+
+void ReportMarkers(benchmark::State& state, const FaultCount& faults) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(faults.Total()), benchmark::Counter::kAvgIterations);
 }
 
 // Step 1: markers added to a track.
 void BM_AddMarkersToTrack(benchmark::State& state) {
+    FaultCount faults;
     for (auto _ : state) {
+        faults.Resume();
         std::optional<XMPTrack> track(NewExampleTrack());
         AddExampleMarkers(&*track, state.range(0));
         benchmark::DoNotOptimize(track->GetMarkers().size());
+        faults.Pause();
         state.PauseTiming();
         track.reset();
+        EvictCaches();
         state.ResumeTiming();
     }
-    ReportMarkers(state);
+    ReportMarkers(state, faults);
 }
 
 // A document for one timed step. It is made, and afterwards dropped with everything the step
@@ -86,17 +135,21 @@ struct BoundDocument {
 
 template <typename Setup, typename Step>
 void TimeDocumentStep(benchmark::State& state, Setup setup, Step step) {
+    FaultCount faults;
     for (auto _ : state) {
         state.PauseTiming();
         auto document = std::make_unique<BoundDocument>();
         setup(*document);
+        EvictCaches();
         state.ResumeTiming();
+        faults.Resume();
         step(*document);
+        faults.Pause();
         state.PauseTiming();
         document.reset();
         state.ResumeTiming();
     }
-    ReportMarkers(state);
+    ReportMarkers(state, faults);
 }
 
 // A new document, or one bound to a clone of the saved metadata.
@@ -132,16 +185,19 @@ void BM_PrepareForSave(benchmark::State& state) {
 // Step 3a: the saved metadata cloned and bound to a second document.
 void BM_CloneAndBind(benchmark::State& state) {
     const Inputs& inputs = InputsFor(state.range(0));
+    FaultCount faults;
     for (auto _ : state) {
+        faults.Resume();
         SXMPMeta clone = inputs.saved.Clone();
         XMPDocOpsTemporal doc;
         doc.NewXMP(&clone, kMime);
         benchmark::DoNotOptimize(doc.IsDirty());
+        faults.Pause();
         state.PauseTiming();
         clone = SXMPMeta();
         state.ResumeTiming();
     }
-    ReportMarkers(state);
+    ReportMarkers(state, faults);
 }
 
 // Step 3b: the second document loads the markers from the XMP.

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,19 @@ const std::string& Packet(int count, bool compact) {
     return packet;
 }
 
+std::int64_t MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Minor page faults per iteration of the timed stretches: fresh memory the parse touches, which
+// expat, keeping nothing, hardly ever does.
+void ReportFaults(benchmark::State& state, std::int64_t faults) {
+    state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+}
+
 struct Counts {
     std::size_t elements = 0;
     std::size_t textBytes = 0;
@@ -78,7 +92,9 @@ void CountText(void* user, const XML_Char*, int length) {
 // The floor: expat set up as the reader sets it up, with handlers that only count.
 void BM_ExpatTokenise(benchmark::State& state) {
     const std::string& packet = Packet(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::int64_t faults = 0;
     for (auto _ : state) {
+        const std::int64_t faultsBefore = MinorFaults();
         Counts counts;
         XML_Parser parser = XML_ParserCreateNS(nullptr, orvtemporalxmp::detail::kXmlNameSeparator);
         XML_SetReturnNSTriplet(parser, XML_TRUE);
@@ -91,22 +107,28 @@ void BM_ExpatTokenise(benchmark::State& state) {
         }
         XML_ParserFree(parser);
         benchmark::DoNotOptimize(counts);
+        faults += MinorFaults() - faultsBefore;
     }
+    ReportFaults(state, faults);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * packet.size()));
     state.counters["markers"] = static_cast<double>(state.range(0));
 }
 
 void BM_ParsePacket(benchmark::State& state) {
     const std::string& packet = Packet(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::int64_t faults = 0;
     for (auto _ : state) {
+        const std::int64_t faultsBefore = MinorFaults();
         auto meta = std::make_unique<SXMPMeta>();
         meta->ParseFromBuffer(packet.data(), packet.size());
         benchmark::DoNotOptimize(orvtemporalxmp::detail::MetaAccess::Object(*meta).root.get());
+        faults += MinorFaults() - faultsBefore;
         // Freeing the tree is the data model's cost, not the reader's; the floor frees nothing.
         state.PauseTiming();
         meta.reset();
         state.ResumeTiming();
     }
+    ReportFaults(state, faults);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * packet.size()));
     state.counters["markers"] = static_cast<double>(state.range(0));
 }
