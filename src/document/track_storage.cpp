@@ -11,6 +11,7 @@
 #include <orvtemporalxmp/doc_ops_temporal.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,21 +94,26 @@ void WriteTrackItem(SXMPMeta& meta, const XMPTrack& track) {
     if (markers.empty()) {
         return;
     }
-    // The records point into these texts, so the vector is sized once and never grows while
-    // the records are alive.
-    std::vector<detail::RecordTimeTexts> timeTexts(markers.size());
-    std::vector<detail::DMO_MarkerInfo> records;
-    records.reserve(markers.size());
-    std::size_t index = 0;
-    for (const auto& entry : markers) {
-        records.push_back(detail::RecordFromMarker(entry.second, rateNumerator, rateDenominator,
-                                                   type, &timeTexts[index]));
-        ++index;
-    }
+    // The records are made a window at a time as the array is built, so that a save of half a
+    // million markers does not first lay out 90 MB of records and 30 MB of time texts. The
+    // records of a window point into these texts, which the next window reuses.
+    constexpr std::size_t kWindow = 512;
+    std::vector<detail::RecordTimeTexts> timeTexts(std::min(kWindow, markers.size()));
+    auto next = markers.begin();
+    const auto fill = [&](detail::DMO_MarkerInfo* first, std::size_t room) {
+        std::size_t filled = 0;
+        for (; filled < room && filled < timeTexts.size() && next != markers.end();
+             ++filled, ++next) {
+            first[filled] = detail::RecordFromMarker(next->second, rateNumerator, rateDenominator,
+                                                     type, &timeTexts[filled]);
+        }
+        return filled;
+    };
     std::string markersPath;
     SXMPUtils::MakeStructFieldPath(kXMP_NS_DM, itemPath.c_str(), kXMP_NS_DM, kMarkers,
                                    &markersPath);
-    detail::WriteMarkerArray(&meta, kXMP_NS_DM, markersPath.c_str(), records);
+    detail::BulkWriteMarkers(meta, kXMP_NS_DM, markersPath.c_str(), markers.size(), fill,
+                             detail::GetCuePointEntries);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace orvtemporalxmp::detail {
 namespace {
@@ -312,12 +313,12 @@ bool BulkReadMarkers(const SXMPMeta& meta, const char* ns, const char* arrayPath
     return true;
 }
 
-void BulkWriteMarkers(SXMPMeta& meta, const char* ns, const char* arrayPath, std::size_t count,
-                      const DMO_MarkerInfo* first, GetCuePointEntriesProc getEntries) {
-    const XmpPath path = ExpandXmpPath(ns, arrayPath);
-    if (count != 0 && first == nullptr) {
-        throw XMP_Error(kXMPErr_BadParam, "Null marker record list");
-    }
+namespace {
+
+// The checks and the building that both bulk writes share; `build` appends the marker items.
+template <typename Build>
+void WriteMarkerItems(SXMPMeta& meta, const XmpPath& path, std::size_t count,
+                      GetCuePointEntriesProc getEntries, Build build) {
     if (getEntries == nullptr) {
         throw XMP_Error(kXMPErr_BadParam, "Null cue-point entry callback");
     }
@@ -343,10 +344,49 @@ void BulkWriteMarkers(SXMPMeta& meta, const char* ns, const char* arrayPath, std
     }
     array->options = kXMP_PropValueIsArray | kXMP_PropArrayIsOrdered;
     array->children.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        array->children.push_back(builder.Make(first[i]));
-    }
+    build(builder, *array);
     WritableSlot(root, path).slot() = std::move(array);
+}
+
+} // namespace
+
+void BulkWriteMarkers(SXMPMeta& meta, const char* ns, const char* arrayPath, std::size_t count,
+                      const DMO_MarkerInfo* first, GetCuePointEntriesProc getEntries) {
+    const XmpPath path = ExpandXmpPath(ns, arrayPath);
+    if (count != 0 && first == nullptr) {
+        throw XMP_Error(kXMPErr_BadParam, "Null marker record list");
+    }
+    WriteMarkerItems(meta, path, count, getEntries, [&](MarkerBuilder& builder, XmpNode& array) {
+        for (std::size_t i = 0; i < count; ++i) {
+            array.children.push_back(builder.Make(first[i]));
+        }
+    });
+}
+
+void BulkWriteMarkers(SXMPMeta& meta, const char* ns, const char* arrayPath, std::size_t count,
+                      const FillMarkerRecordsProc& fill, GetCuePointEntriesProc getEntries) {
+    const XmpPath path = ExpandXmpPath(ns, arrayPath);
+    if (count != 0 && !fill) {
+        throw XMP_Error(kXMPErr_BadParam, "Null marker record source");
+    }
+    WriteMarkerItems(meta, path, count, getEntries, [&](MarkerBuilder& builder, XmpNode& array) {
+        // A window is small enough to stay in the cache while its items are built; the whole
+        // array of records for half a million markers would take some 90 MB, in pages the
+        // system hands out fresh on every save.
+        constexpr std::size_t kWindow = 512;
+        std::vector<DMO_MarkerInfo> window;
+        for (std::size_t made = 0; made < count;) {
+            window.assign(std::min(kWindow, count - made), DMO_MarkerInfo{});
+            const std::size_t filled = std::min(fill(window.data(), window.size()), window.size());
+            if (filled == 0) {
+                throw XMP_Error(kXMPErr_BadParam, "Fewer marker records than counted");
+            }
+            for (std::size_t i = 0; i < filled; ++i) {
+                array.children.push_back(builder.Make(window[i]));
+            }
+            made += filled;
+        }
+    });
 }
 
 void ReleaseBulkOutput(int /*reserved*/) {

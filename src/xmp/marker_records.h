@@ -13,6 +13,7 @@
 #include <orvtemporalxmp/xmp_meta.h>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace orvtemporalxmp::detail {
@@ -75,6 +76,16 @@ bool BulkReadMarkers(const SXMPMeta& meta, const char* ns, const char* arrayPath
 // with length 0 are not written.
 void BulkWriteMarkers(SXMPMeta& meta, const char* ns, const char* arrayPath, std::size_t count,
                       const DMO_MarkerInfo* first, GetCuePointEntriesProc getEntries);
+
+// Fills up to `room` blank records at `first` with the next records of a windowed write and
+// answers how many it filled. The texts they point to need only last until the next call.
+using FillMarkerRecordsProc = std::function<std::size_t(DMO_MarkerInfo* first, std::size_t room)>;
+
+// The same write with the `count` records made a window at a time by `fill`, so that a long
+// array never needs all its records at once. Throws XMP_Error, leaving the object unchanged,
+// when `fill` runs out before `count`.
+void BulkWriteMarkers(SXMPMeta& meta, const char* ns, const char* arrayPath, std::size_t count,
+                      const FillMarkerRecordsProc& fill, GetCuePointEntriesProc getEntries);
 
 // Ends the validity of texts handed out by BulkReadMarkers (argument 0).
 void ReleaseBulkOutput(int reserved);

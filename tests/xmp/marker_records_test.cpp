@@ -196,6 +196,68 @@ TEST(MarkerRecords, ReadFromAStartTakesTheItemsFromThereOn) {
     }
 }
 
+// Records made a window at a time give the same array as all of them at once, across windows
+// of any size the source chooses to fill.
+TEST(MarkerRecords, WindowedWriteMatchesTheWholeWrite) {
+    constexpr std::size_t kCount = 1200;
+    std::vector<std::string> names;
+    std::vector<DMO_MarkerInfo> records(kCount);
+    const std::string key = "k";
+    for (std::size_t k = 0; k < kCount; ++k) {
+        names.push_back("m" + std::to_string(k));
+    }
+    for (std::size_t k = 0; k < kCount; ++k) {
+        Point(names[k], &records[k].namePtr, &records[k].nameLen);
+        Point(names[k % 7], &records[k].commentPtr, &records[k].commentLen);
+        if (k % 3 == 0) {
+            records[k].cuePointEntries.resize(1);
+            Point(key, &records[k].cuePointEntries[0].keyPtr,
+                  &records[k].cuePointEntries[0].keyLen);
+        }
+    }
+    SXMPMeta whole = WithTrack();
+    BulkWriteMarkers(whole, kXMP_NS_DM, kMarkers, kCount, records.data(), Entries);
+
+    // A source that hands over at most 100 records a call.
+    std::size_t next = 0;
+    const detail::FillMarkerRecordsProc fill = [&](DMO_MarkerInfo* first, std::size_t room) {
+        std::size_t filled = 0;
+        for (; filled < room && filled < 100 && next < kCount; ++filled, ++next) {
+            first[filled] = records[next];
+        }
+        return filled;
+    };
+    SXMPMeta windowed = WithTrack();
+    BulkWriteMarkers(windowed, kXMP_NS_DM, kMarkers, kCount, fill, Entries);
+
+    std::string wholeText;
+    std::string windowedText;
+    whole.SerializeToString(&wholeText, 0);
+    windowed.SerializeToString(&windowedText, 0);
+    EXPECT_EQ(windowedText, wholeText);
+    EXPECT_EQ(windowed.CountArrayItems(kXMP_NS_DM, kMarkers), static_cast<int>(kCount));
+}
+
+TEST(MarkerRecords, WindowedWriteThatRunsShortLeavesTheObjectUnchanged) {
+    SXMPMeta meta = WithTrack();
+    meta.AppendArrayItem(kXMP_NS_DM, kMarkers, kXMP_PropArrayIsOrdered, "kept");
+    const std::string start = "1";
+    std::size_t calls = 0;
+    const detail::FillMarkerRecordsProc fill = [&](DMO_MarkerInfo* first, std::size_t) {
+        if (calls++ != 0) {
+            return std::size_t{0};
+        }
+        Point(start, &first->startTimePtr, &first->startTimeLen);
+        return std::size_t{1};
+    };
+    ExpectXmpError([&] { BulkWriteMarkers(meta, kXMP_NS_DM, kMarkers, 3, fill, Entries); },
+                   kXMPErr_BadParam, "Fewer marker records than counted");
+    std::string item;
+    EXPECT_TRUE(meta.GetArrayItem(kXMP_NS_DM, kMarkers, 1, &item, nullptr));
+    EXPECT_EQ(item, "kept");
+    EXPECT_EQ(meta.CountArrayItems(kXMP_NS_DM, kMarkers), 1);
+}
+
 TEST(MarkerRecords, WriteReplacesTheArrayAndMayReadFromIt) {
     SXMPMeta meta = WithTrack();
     meta.SetProperty(kXMP_NS_DM, kMarkers, "not an array yet");
