@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -236,4 +237,20 @@ BENCHMARK(BM_SaveLoadedTrackList)->Apply(Sizes);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The heap's policy is fixed before anything runs. Left to itself it changes with what was
+// freed before (freeing one block larger than its limit for mapping blocks raises that limit,
+// and with it how much free memory it keeps), so whether a step at 500,000 markers found its
+// pages in the heap or had to fault them in again depended on which steps ran before it, by up
+// to 35,000 faults an iteration. Blocks of 32 MiB and more are mapped apart, as the heap of a
+// long-running host settles to, and none of the freed heap is given back between iterations.
+int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
