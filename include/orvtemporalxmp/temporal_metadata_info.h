@@ -9,14 +9,43 @@
 #include <orvtemporalxmp/cue_point_param.h>
 #include <orvtemporalxmp/export.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvtemporalxmp {
 
 namespace detail {
 struct TemporalMetadataInfoAccess;
+
+// The thirteen texts of a record in one heap block: a table of where each starts, then the
+// texts, each ended by a NUL. A collection holds hundreds of thousands of records whose texts
+// are mostly empty or short, and thirteen separate strings cost more than the texts themselves.
+// A record whose texts are all empty holds no block. Not for hosts: the record's accessors
+// read it.
+class ORVTEMPORALXMP_API InfoTexts {
+public:
+    static constexpr std::size_t kCount = 13;
+
+    InfoTexts() = default;
+    // Each text is taken up to its first NUL, as a NUL-terminated argument would be. Throws
+    // std::length_error when they hold 4 GiB or more together.
+    explicit InfoTexts(const std::string_view (&texts)[kCount]);
+    InfoTexts(const InfoTexts& other);
+    InfoTexts& operator=(const InfoTexts& other);
+    InfoTexts(InfoTexts&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
+    InfoTexts& operator=(InfoTexts&& other) noexcept;
+    ~InfoTexts();
+
+    // Text `index` (0 to kCount - 1), NUL-terminated, valid while this holds it.
+    const char* Get(std::size_t index) const;
+    std::size_t BlockSize() const;
+
+private:
+    char* m_block = nullptr;
+};
 } // namespace detail
 
 class ORVTEMPORALXMP_API XMPTemporalMetadataInfo {
@@ -123,11 +152,6 @@ private:
                             const char* componentMetadataInstanceId);
 
     _infoFormEnum m_infoForm = kInfoForm_Marker;
-    std::string m_name;
-    std::string m_comment;
-    std::string m_reportedContainingInstanceID;
-    std::string m_reportedTrackName;
-    std::string m_reportedTrackType;
     std::int64_t m_startTime = 0;
     std::int64_t m_startTimeFrameRateNumerator = 0;
     std::int64_t m_startTimeFrameRateDenominator = 0;
@@ -136,15 +160,9 @@ private:
     std::int64_t m_durationFrameRateDenominator = 0;
     std::int64_t m_reportedClippedStartTime = 0;
     std::int64_t m_reportedClippedDuration = 0;
-    std::string m_reportedPartMapping;
-    std::string m_markerType;
-    std::string m_location;
-    std::string m_target;
-    std::string m_cuePointType;
     std::vector<XMPCuePointParam> m_cuePointParamList;
-    std::string m_speaker;
-    std::string m_probability;
-    std::string m_componentMetadataInstanceId;
+    // The text fields, text i being field i + 1 of _infoFieldEnum.
+    detail::InfoTexts m_texts;
 };
 
 } // namespace orvtemporalxmp

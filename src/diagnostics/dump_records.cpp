@@ -53,12 +53,16 @@ void XMPTemporalMetadataInfo::debug_Dump() const {
     detail::PrintEntering(kMarkerIndent, kName);
     detail::PrintIndent(kIn);
     std::printf("m_infoForm=                      '%d' = '%s'\n", form, InfoFormName(form));
-    detail::PrintTextLine(kIn, "m_name=                          ", m_name.c_str());
-    detail::PrintTextLine(kIn, "m_comment=                       ", m_comment.c_str());
+    detail::PrintTextLine(kIn,
+                          "m_name=                          ", GetMarkerFieldPtr(kInfoField_Name));
     detail::PrintTextLine(
-        kIn, "m_reportedContainingInstanceID=  ", m_reportedContainingInstanceID.c_str());
-    detail::PrintTextLine(kIn, "m_reportedTrackName=             ", m_reportedTrackName.c_str());
-    detail::PrintTextLine(kIn, "m_reportedTrackType=             ", m_reportedTrackType.c_str());
+        kIn, "m_comment=                       ", GetMarkerFieldPtr(kInfoField_Comment));
+    detail::PrintTextLine(kIn, "m_reportedContainingInstanceID=  ",
+                          GetMarkerFieldPtr(kInfoField_ReportedContainingInstanceID));
+    detail::PrintTextLine(
+        kIn, "m_reportedTrackName=             ", GetMarkerFieldPtr(kInfoField_ReportedTrackName));
+    detail::PrintTextLine(
+        kIn, "m_reportedTrackType=             ", GetMarkerFieldPtr(kInfoField_ReportedTrackType));
     detail::PrintTicksLine(kIn, "m_startTime=                     ", m_startTime);
     detail::PrintCountLine(kIn, "m_startTimeFrameRateNumerator=   ", m_startTimeFrameRateNumerator);
     detail::PrintCountLine(kIn,
@@ -69,11 +73,16 @@ void XMPTemporalMetadataInfo::debug_Dump() const {
                            "m_durationFrameRateDenominator=  ", m_durationFrameRateDenominator);
     detail::PrintTicksLine(kIn, "m_reportedClippedStartTime=      ", m_reportedClippedStartTime);
     detail::PrintTicksLine(kIn, "m_reportedClippedDuration=       ", m_reportedClippedDuration);
-    detail::PrintTextLine(kIn, "m_reportedPartMapping=           ", m_reportedPartMapping.c_str());
-    detail::PrintTextLine(kIn, "m_markerType=                    ", m_markerType.c_str());
-    detail::PrintTextLine(kIn, "m_location=                      ", m_location.c_str());
-    detail::PrintTextLine(kIn, "m_target=                        ", m_target.c_str());
-    detail::PrintTextLine(kIn, "m_cuePointType=                  ", m_cuePointType.c_str());
+    detail::PrintTextLine(kIn, "m_reportedPartMapping=           ",
+                          GetMarkerFieldPtr(kInfoField_ReportedPartMapping));
+    detail::PrintTextLine(
+        kIn, "m_markerType=                    ", GetMarkerFieldPtr(kInfoField_MarkerType));
+    detail::PrintTextLine(
+        kIn, "m_location=                      ", GetMarkerFieldPtr(kInfoField_Location));
+    detail::PrintTextLine(
+        kIn, "m_target=                        ", GetMarkerFieldPtr(kInfoField_Target));
+    detail::PrintTextLine(
+        kIn, "m_cuePointType=                  ", GetMarkerFieldPtr(kInfoField_CuePointType));
     detail::PrintIndent(kIn);
     std::printf("m_cuePointParamList:\n");
     int number = 1;
@@ -82,10 +91,12 @@ void XMPTemporalMetadataInfo::debug_Dump() const {
         std::printf("CuePoint[%d]:\n", number++);
         param.debug_Dump();
     }
-    detail::PrintTextLine(kIn, "m_speaker=                       ", m_speaker.c_str());
-    detail::PrintTextLine(kIn, "m_probability=                   ", m_probability.c_str());
     detail::PrintTextLine(
-        kIn, "m_componentMetadataInstanceId=   ", m_componentMetadataInstanceId.c_str());
+        kIn, "m_speaker=                       ", GetMarkerFieldPtr(kInfoField_Speaker));
+    detail::PrintTextLine(
+        kIn, "m_probability=                   ", GetMarkerFieldPtr(kInfoField_Probability));
+    detail::PrintTextLine(kIn, "m_componentMetadataInstanceId=   ",
+                          GetMarkerFieldPtr(kInfoField_ComponentMetadataInstanceId));
     detail::PrintExiting(kMarkerIndent, kName);
 }
 

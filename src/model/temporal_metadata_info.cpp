@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvtemporalxmp {
@@ -13,6 +14,10 @@ namespace {
 
 // Marks a marker whose span was given backwards and turned around on construction.
 constexpr const char* kReversedMapping = "(debug:reversed)";
+
+std::string_view Text(const char* text) {
+    return detail::TextOrEmpty(text);
+}
 
 } // namespace
 
@@ -32,24 +37,35 @@ XMPTemporalMetadataInfo::XMPTemporalMetadataInfo(
     const char* target, const char* cuePointType,
     const std::vector<XMPCuePointParam>& cuePointParams, const char* speaker,
     const char* probability)
-    : m_infoForm(kInfoForm_Marker), m_name(detail::TextArgument(name)),
-      m_comment(detail::TextArgument(comment)), m_startTime(startTime),
+    : m_infoForm(kInfoForm_Marker), m_startTime(startTime),
       m_startTimeFrameRateNumerator(startTimeFrameRateNumerator),
       m_startTimeFrameRateDenominator(startTimeFrameRateDenominator), m_duration(duration),
       m_durationFrameRateNumerator(durationFrameRateNumerator),
       m_durationFrameRateDenominator(durationFrameRateDenominator),
-      m_markerType(detail::TextArgument(markerType)), m_location(detail::TextArgument(location)),
-      m_target(detail::TextArgument(target)), m_cuePointType(detail::TextArgument(cuePointType)),
-      m_cuePointParamList(cuePointParams), m_speaker(detail::TextArgument(speaker)),
-      m_probability(detail::TextArgument(probability)) {
+      m_cuePointParamList(cuePointParams) {
     // A span given backwards is stored forwards, so that a track keys it by its earlier end.
     // The sum and the negation wrap as two's complement: the magnitude of INT64_MIN does not
     // fit, so that duration stays INT64_MIN (still marked reversed).
+    const char* partMapping = "";
     if (duration < 0) {
         m_startTime = detail::WrapAdd(startTime, duration);
         m_duration = detail::WrapNeg(duration);
-        m_reportedPartMapping = kReversedMapping;
+        partMapping = kReversedMapping;
     }
+    const std::string_view texts[detail::InfoTexts::kCount] = {Text(name),
+                                                               Text(comment),
+                                                               partMapping,
+                                                               "",
+                                                               "",
+                                                               "",
+                                                               Text(markerType),
+                                                               Text(location),
+                                                               Text(target),
+                                                               Text(cuePointType),
+                                                               Text(speaker),
+                                                               Text(probability),
+                                                               ""};
+    m_texts = detail::InfoTexts(texts);
 }
 
 XMPTemporalMetadataInfo::XMPTemporalMetadataInfo(
@@ -62,22 +78,28 @@ XMPTemporalMetadataInfo::XMPTemporalMetadataInfo(
     const char* location, const char* target, const char* cuePointType,
     const std::vector<XMPCuePointParam>& cuePointParams, const char* speaker,
     const char* probability)
-    : m_infoForm(kInfoForm_MarkerReportback), m_name(detail::TextArgument(name)),
-      m_comment(detail::TextArgument(comment)),
-      m_reportedContainingInstanceID(detail::TextArgument(reportedContainingInstanceID)),
-      m_reportedTrackName(detail::TextArgument(reportedTrackName)),
-      m_reportedTrackType(detail::TextArgument(reportedTrackType)), m_startTime(startTime),
+    : m_infoForm(kInfoForm_MarkerReportback), m_startTime(startTime),
       m_startTimeFrameRateNumerator(startTimeFrameRateNumerator),
       m_startTimeFrameRateDenominator(startTimeFrameRateDenominator), m_duration(duration),
       m_durationFrameRateNumerator(durationFrameRateNumerator),
       m_durationFrameRateDenominator(durationFrameRateDenominator),
       m_reportedClippedStartTime(reportedClippedStartTime),
-      m_reportedClippedDuration(reportedClippedDuration),
-      m_reportedPartMapping(detail::TextArgument(reportedPartMapping)),
-      m_markerType(detail::TextArgument(markerType)), m_location(detail::TextArgument(location)),
-      m_target(detail::TextArgument(target)), m_cuePointType(detail::TextArgument(cuePointType)),
-      m_cuePointParamList(cuePointParams), m_speaker(detail::TextArgument(speaker)),
-      m_probability(detail::TextArgument(probability)) {}
+      m_reportedClippedDuration(reportedClippedDuration), m_cuePointParamList(cuePointParams) {
+    const std::string_view texts[detail::InfoTexts::kCount] = {Text(name),
+                                                               Text(comment),
+                                                               Text(reportedPartMapping),
+                                                               Text(reportedContainingInstanceID),
+                                                               Text(reportedTrackName),
+                                                               Text(reportedTrackType),
+                                                               Text(markerType),
+                                                               Text(location),
+                                                               Text(target),
+                                                               Text(cuePointType),
+                                                               Text(speaker),
+                                                               Text(probability),
+                                                               ""};
+    m_texts = detail::InfoTexts(texts);
+}
 
 XMPTemporalMetadataInfo::XMPTemporalMetadataInfo(
     const char* name, const char* reportedContainingInstanceID, std::int64_t startTime,
@@ -86,47 +108,34 @@ XMPTemporalMetadataInfo::XMPTemporalMetadataInfo(
     std::int64_t durationFrameRateDenominator, std::int64_t reportedClippedStartTime,
     std::int64_t reportedClippedDuration, const char* reportedPartMapping,
     const char* componentMetadataInstanceId)
-    : m_infoForm(kInfoForm_ComponentMetadataReportback), m_name(detail::TextArgument(name)),
-      m_reportedContainingInstanceID(detail::TextArgument(reportedContainingInstanceID)),
-      m_startTime(startTime), m_startTimeFrameRateNumerator(startTimeFrameRateNumerator),
+    : m_infoForm(kInfoForm_ComponentMetadataReportback), m_startTime(startTime),
+      m_startTimeFrameRateNumerator(startTimeFrameRateNumerator),
       m_startTimeFrameRateDenominator(startTimeFrameRateDenominator), m_duration(duration),
       m_durationFrameRateNumerator(durationFrameRateNumerator),
       m_durationFrameRateDenominator(durationFrameRateDenominator),
       m_reportedClippedStartTime(reportedClippedStartTime),
-      m_reportedClippedDuration(reportedClippedDuration),
-      m_reportedPartMapping(detail::TextArgument(reportedPartMapping)),
-      m_componentMetadataInstanceId(detail::TextArgument(componentMetadataInstanceId)) {}
+      m_reportedClippedDuration(reportedClippedDuration) {
+    const std::string_view texts[detail::InfoTexts::kCount] = {Text(name),
+                                                               "",
+                                                               Text(reportedPartMapping),
+                                                               Text(reportedContainingInstanceID),
+                                                               "",
+                                                               "",
+                                                               "",
+                                                               "",
+                                                               "",
+                                                               "",
+                                                               "",
+                                                               "",
+                                                               Text(componentMetadataInstanceId)};
+    m_texts = detail::InfoTexts(texts);
+}
 
 const char* XMPTemporalMetadataInfo::GetMarkerFieldPtr(_infoFieldEnum field) const {
-    switch (field) {
-    case kInfoField_Name:
-        return m_name.c_str();
-    case kInfoField_Comment:
-        return m_comment.c_str();
-    case kInfoField_ReportedPartMapping:
-        return m_reportedPartMapping.c_str();
-    case kInfoField_ReportedContainingInstanceID:
-        return m_reportedContainingInstanceID.c_str();
-    case kInfoField_ReportedTrackName:
-        return m_reportedTrackName.c_str();
-    case kInfoField_ReportedTrackType:
-        return m_reportedTrackType.c_str();
-    case kInfoField_MarkerType:
-        return m_markerType.c_str();
-    case kInfoField_Location:
-        return m_location.c_str();
-    case kInfoField_Target:
-        return m_target.c_str();
-    case kInfoField_CuePointType:
-        return m_cuePointType.c_str();
-    case kInfoField_Speaker:
-        return m_speaker.c_str();
-    case kInfoField_Probability:
-        return m_probability.c_str();
-    case kInfoField_ComponentMetadataInstanceId:
-        return m_componentMetadataInstanceId.c_str();
+    if (field < kInfoField_Name || field > kInfoField_ComponentMetadataInstanceId) {
+        return nullptr;
     }
-    return nullptr;
+    return m_texts.Get(static_cast<std::size_t>(field - kInfoField_Name));
 }
 
 void XMPTemporalMetadataInfo::GetMarkerField(std::string* value, _infoFieldEnum field) const {
