@@ -41,9 +41,10 @@ public:
 
     // Text `index` (0 to kCount - 1), NUL-terminated, valid while this holds it.
     const char* Get(std::size_t index) const;
-    std::size_t BlockSize() const;
 
 private:
+    std::size_t BlockSize() const;
+
     char* m_block = nullptr;
 };
 } // namespace detail

@@ -19,9 +19,10 @@ constexpr std::size_t kTableBytes = InfoTexts::kCount * sizeof(Offset);
 
 std::string_view UpToNul(std::string_view text) {
     const void* nul = std::memchr(text.data(), '\0', text.size());
-    return nul == nullptr ? text
-                          : text.substr(0, static_cast<std::size_t>(
-                                               static_cast<const char*>(nul) - text.data()));
+    return nul == nullptr
+               ? text
+               : text.substr(0,
+                             static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
 }
 
 char* NewBlock(std::size_t bytes) {

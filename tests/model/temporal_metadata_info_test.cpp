@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvtemporalxmp {
@@ -202,6 +203,60 @@ TEST(TemporalMetadataInfo, ComponentReportLeavesMarkerTextsEmpty) {
         EXPECT_EQ(Field(report, field), expected[field - 1]);
     }
     EXPECT_TRUE(report.GetCuePointParamList().empty());
+}
+
+// The texts live in one block per record: copies, assignments and moves must each leave
+// records that read their own texts, also after the record they came from is gone.
+TEST(TemporalMetadataInfo, CopiesAndMovesKeepTheirOwnTexts) {
+    const Info blank("", "", 0, 0, "", "", "", "", {}, "", "");
+    std::vector<Info> infos;
+    {
+        Info original = ShortMarker(0, 10);
+        infos.push_back(original); // copy of texts
+        infos.push_back(blank);    // copy of no texts
+        infos.push_back(blank);
+        infos.back() = original; // assignment over no texts
+        infos.push_back(original);
+        infos.back() = blank; // assignment of no texts over texts
+        Info& self = original;
+        original = self; // self-assignment keeps them
+        EXPECT_EQ(Field(original, Info::kInfoField_Speaker), "speaker");
+        infos.push_back(LongMarker(0, 10, 25, 1));
+        detail::TemporalMetadataInfoAccess::MoveReport(&infos.back(), &original);
+    }
+    for (std::size_t i : {0u, 2u, 4u}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Field(infos[i], Info::kInfoField_Name), "name");
+        EXPECT_EQ(Field(infos[i], Info::kInfoField_Probability), "0.9");
+        EXPECT_EQ(Field(infos[i], Info::kInfoField_ComponentMetadataInstanceId), "");
+    }
+    for (std::size_t i : {1u, 3u}) {
+        for (int field = 1; field <= 13; ++field) {
+            EXPECT_STREQ(infos[i].GetMarkerFieldPtr(static_cast<Info::_infoFieldEnum>(field)), "");
+        }
+    }
+}
+
+// A report filled from views takes each up to its first NUL, replaces every text the record
+// held, and may hold texts of any length.
+TEST(TemporalMetadataInfo, AssignedReportReplacesEveryText) {
+    using Access = detail::TemporalMetadataInfoAccess;
+    Info info = ShortMarker(0, 10);
+    const std::string longName(70000, 'n');
+    Access::MarkerReportFields fields;
+    fields.name = longName;
+    fields.comment = std::string_view("before\0after", 12);
+    fields.probability = "0.1";
+    Access::AssignMarkerReport(&info, fields);
+    EXPECT_EQ(Field(info, Info::kInfoField_Name), longName);
+    EXPECT_EQ(Field(info, Info::kInfoField_Comment), "before");
+    EXPECT_EQ(Field(info, Info::kInfoField_Probability), "0.1");
+    for (int field = 3; field <= 11; ++field) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(Field(info, field), "");
+    }
+    Access::AssignMarkerReport(&info, Access::MarkerReportFields{});
+    EXPECT_STREQ(info.GetMarkerFieldPtr(Info::kInfoField_Name), "");
 }
 
 TEST(TemporalMetadataInfo, StoresAnyFormNumberForDumps) {
