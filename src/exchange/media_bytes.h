@@ -9,12 +9,17 @@
 
 #include <orvtemporalxmp/xmp_types.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace orvtemporalxmp::detail {
+
+// From this length on, FindText skips rather than stopping at each match of the first byte.
+constexpr std::size_t kSkippingSearchLength = 8;
 
 // A read-only window on the input.
 struct ByteView {
@@ -69,7 +74,17 @@ inline std::size_t FindText(ByteView bytes, const char* text, std::size_t from, 
     if (to > bytes.size || from > to || length == 0 || length > to - from) {
         return to;
     }
-    const unsigned char first = static_cast<unsigned char>(text[0]);
+    const auto* needle = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* const end = bytes.data + to;
+    if (length >= kSkippingSearchLength) {
+        // The wrapper's texts open with '<', which markup holds every few bytes: stopping at
+        // each cost more than the rest of finding a large sidecar's packet. A search that
+        // skips on the needle's last byte reads a fraction of the bytes.
+        const unsigned char* hit = std::search(
+            bytes.data + from, end, std::boyer_moore_horspool_searcher(needle, needle + length));
+        return hit == end ? to : static_cast<std::size_t>(hit - bytes.data);
+    }
+    const unsigned char first = needle[0];
     for (std::size_t at = from; at <= to - length;) {
         const void* hit = std::memchr(bytes.data + at, first, to - length + 1 - at);
         if (hit == nullptr) {
