@@ -210,6 +210,7 @@ int CollectOneFile(const CollectOptions& options, const CollectSettings& setting
         }
     });
     ReportNotes(collected.name, notes);
+    KeepUntilExit(std::move(collected.collection));
     return kExitSuccess;
 }
 

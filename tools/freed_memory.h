@@ -10,6 +10,10 @@
 #define TEMPORAL_XMP_FREED_MEMORY_H
 
 #include <cstddef>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace temporal_xmp {
 
@@ -22,6 +26,15 @@ void PrepareHeapFor(std::size_t bytes);
 // Returns the whole free pages of the heap to the system where the C library can; elsewhere
 // does nothing. A heap readied by PrepareHeapFor stays ready.
 void ReturnFreedMemory();
+
+// Keeps `value` until the process ends instead of destroying it: the system takes back a
+// large result's pages at once when the process exits, where freeing hundreds of thousands of
+// records block by block first is time spent for nothing. For what a command holds at its very
+// end only. The value stays reachable, so leak checkers do not count it.
+template <typename T> void KeepUntilExit(T&& value) {
+    static auto* const held = new std::vector<std::shared_ptr<void>>();
+    held->push_back(std::make_shared<std::decay_t<T>>(std::forward<T>(value)));
+}
 
 } // namespace temporal_xmp
 

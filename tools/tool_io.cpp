@@ -17,13 +17,19 @@ std::string ErrnoText(int error) {
     return std::strerror(error);
 }
 
-// Reads `fd` to its end; `sizeHint` reserves room up front when the size is known.
+// Reads `fd` to its end; `sizeHint` sizes the string up front when the size is known, and the
+// bytes are read straight into it rather than through a buffer, so a large file is copied once.
 std::string ReadAll(int fd, const std::string& name, std::size_t sizeHint) {
+    constexpr std::size_t kPiece = std::size_t{1} << 16;
     std::string content;
-    content.reserve(sizeHint);
-    char buffer[1 << 16];
+    std::size_t used = 0;
+    // One byte past the hint, so that a file read whole is seen to end without growing.
+    content.resize(sizeHint + 1 > kPiece ? sizeHint + 1 : kPiece);
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (content.size() == used) {
+            content.resize(used + (used / 2 > kPiece ? used / 2 : kPiece));
+        }
+        const ssize_t got = ::read(fd, content.data() + used, content.size() - used);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -31,9 +37,10 @@ std::string ReadAll(int fd, const std::string& name, std::size_t sizeHint) {
             throw FileProblem(name, "cannot be read: " + ErrnoText(errno));
         }
         if (got == 0) {
+            content.resize(used);
             return content;
         }
-        content.append(buffer, static_cast<std::size_t>(got));
+        used += static_cast<std::size_t>(got);
     }
 }
 
@@ -85,6 +92,34 @@ void WriteAll(int fd, const char* data, std::size_t length, const std::string& n
         done += static_cast<std::size_t>(wrote);
     }
 }
+
+// Starts writing a large output to disk while the rest of it is still being made, so that the
+// flush before it takes its name waits for its last stretch only, not for all of it: a
+// collect of a 50 MB packet writes 180 MB, and waiting for all of it at the end was a quarter
+// of the command's time. Asking the system to begin is all it does; the flush still decides.
+class OutputWriteback {
+public:
+    explicit OutputWriteback(int fd) : m_fd(fd) {}
+
+    void Wrote(std::size_t length) {
+        m_written += length;
+#if defined(__linux__)
+        if (m_written - m_started >= kStretch) {
+            // Advice: where it fails, the flush at the end writes the stretch all the same.
+            ::sync_file_range(m_fd, static_cast<off_t>(m_started),
+                              static_cast<off_t>(m_written - m_started), SYNC_FILE_RANGE_WRITE);
+            m_started = m_written;
+        }
+#endif
+    }
+
+private:
+    static constexpr std::size_t kStretch = std::size_t{8} << 20;
+
+    int m_fd;
+    std::size_t m_written = 0;
+    std::size_t m_started = 0; // where the stretch not yet handed to the disk begins
+};
 
 } // namespace
 
@@ -161,8 +196,10 @@ void WriteOutputInPieces(const std::string& path, const std::vector<std::string>
         ::umask(mask);
         ::fchmod(fd.get(), 0666 & ~mask);
         const int out = fd.get();
-        produce([out, &path](const char* data, std::size_t length) {
+        OutputWriteback writeback(out);
+        produce([out, &path, &writeback](const char* data, std::size_t length) {
             WriteAll(out, data, length, path);
+            writeback.Wrote(length);
         });
         // Flushed before it takes the name: after a crash or on a full disk, the name holds
         // the old file or the whole new one, never a file that looks whole but is not.
