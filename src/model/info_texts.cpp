@@ -12,10 +12,16 @@ namespace orvtemporalxmp::detail {
 
 namespace {
 
-// The block opens with the start of each text as a 32-bit offset from the block's first byte:
-// half the table of full-width offsets, and no record's texts come near 4 GiB.
-using Offset = std::uint32_t;
-constexpr std::size_t kTableBytes = InfoTexts::kCount * sizeof(Offset);
+// The block opens with a byte that tells how wide the table after it is, then the start of
+// each text as an offset from the block's first byte: one byte each where the whole block
+// fits in 255 bytes, as nearly every marker's does (its table 13 bytes, not 52), else four.
+// No record's texts come near 4 GiB.
+enum Width : unsigned char { kNarrow = 1, kWide = 4 };
+constexpr std::size_t kNarrowLimit = 255;
+
+std::size_t HeaderBytes(Width width) {
+    return 1 + InfoTexts::kCount * width;
+}
 
 std::string_view UpToNul(std::string_view text) {
     const void* nul = std::memchr(text.data(), '\0', text.size());
@@ -33,31 +39,37 @@ char* NewBlock(std::size_t bytes) {
 
 InfoTexts::InfoTexts(const std::string_view (&texts)[kCount]) {
     std::string_view taken[kCount];
-    std::size_t bytes = kTableBytes;
+    std::size_t textBytes = 0;
     bool any = false;
     for (std::size_t i = 0; i < kCount; ++i) {
         taken[i] = texts[i].empty() ? std::string_view() : UpToNul(texts[i]);
         any = any || !taken[i].empty();
-        bytes += taken[i].size() + 1;
+        textBytes += taken[i].size() + 1;
     }
     if (!any) {
         return;
     }
-    if (bytes > std::numeric_limits<Offset>::max()) {
+    const Width width = HeaderBytes(kNarrow) + textBytes <= kNarrowLimit ? kNarrow : kWide;
+    const std::size_t header = HeaderBytes(width);
+    if (textBytes > std::numeric_limits<std::uint32_t>::max() - header) {
         throw std::length_error("the texts of one marker hold 4 GiB or more");
     }
-    m_block = NewBlock(bytes);
-    Offset table[kCount];
-    std::size_t at = kTableBytes;
+    m_block = NewBlock(header + textBytes);
+    m_block[0] = static_cast<char>(width);
+    std::size_t at = header;
     for (std::size_t i = 0; i < kCount; ++i) {
-        table[i] = static_cast<Offset>(at);
+        if (width == kNarrow) {
+            m_block[1 + i] = static_cast<char>(static_cast<unsigned char>(at));
+        } else {
+            const auto offset = static_cast<std::uint32_t>(at);
+            std::memcpy(m_block + 1 + i * kWide, &offset, kWide);
+        }
         if (!taken[i].empty()) {
             std::memcpy(m_block + at, taken[i].data(), taken[i].size());
         }
         at += taken[i].size();
         m_block[at++] = '\0';
     }
-    std::memcpy(m_block, table, kTableBytes);
 }
 
 InfoTexts::InfoTexts(const InfoTexts& other) {
@@ -93,8 +105,11 @@ const char* InfoTexts::Get(std::size_t index) const {
     if (m_block == nullptr) {
         return "";
     }
-    Offset offset = 0;
-    std::memcpy(&offset, m_block + index * sizeof(Offset), sizeof(Offset));
+    if (static_cast<unsigned char>(m_block[0]) == kNarrow) {
+        return m_block + static_cast<unsigned char>(m_block[1 + index]);
+    }
+    std::uint32_t offset = 0;
+    std::memcpy(&offset, m_block + 1 + index * kWide, kWide);
     return m_block + offset;
 }
 

@@ -238,23 +238,35 @@ TEST(TemporalMetadataInfo, CopiesAndMovesKeepTheirOwnTexts) {
 }
 
 // A report filled from views takes each up to its first NUL, replaces every text the record
-// held, and may hold texts of any length.
+// held, and may hold texts of any length: the block's table is one byte a text up to 255
+// bytes in all (the header's 14, a name of 225 and its NUL, the probability's 4, eleven more
+// NULs), four beyond.
 TEST(TemporalMetadataInfo, AssignedReportReplacesEveryText) {
     using Access = detail::TemporalMetadataInfoAccess;
-    Info info = ShortMarker(0, 10);
-    const std::string longName(70000, 'n');
-    Access::MarkerReportFields fields;
-    fields.name = longName;
-    fields.comment = std::string_view("before\0after", 12);
-    fields.probability = "0.1";
-    Access::AssignMarkerReport(&info, fields);
-    EXPECT_EQ(Field(info, Info::kInfoField_Name), longName);
-    EXPECT_EQ(Field(info, Info::kInfoField_Comment), "before");
-    EXPECT_EQ(Field(info, Info::kInfoField_Probability), "0.1");
-    for (int field = 3; field <= 11; ++field) {
-        SCOPED_TRACE(field);
-        EXPECT_EQ(Field(info, field), "");
+    for (std::size_t length : {std::size_t{225}, std::size_t{226}, std::size_t{70000}}) {
+        SCOPED_TRACE(length);
+        Info info = ShortMarker(0, 10);
+        const std::string longName(length, 'n');
+        Access::MarkerReportFields fields;
+        fields.name = longName;
+        fields.comment = std::string_view("\0after", 6);
+        fields.probability = "0.1";
+        Access::AssignMarkerReport(&info, fields);
+        const Info copy = info;
+        EXPECT_EQ(Field(copy, Info::kInfoField_Name), longName);
+        EXPECT_EQ(Field(copy, Info::kInfoField_Comment), "");
+        EXPECT_EQ(Field(copy, Info::kInfoField_Probability), "0.1");
+        for (int field = 3; field <= 11; ++field) {
+            SCOPED_TRACE(field);
+            EXPECT_EQ(Field(copy, field), "");
+        }
+        EXPECT_EQ(Field(copy, Info::kInfoField_ComponentMetadataInstanceId), "");
     }
+    Info info = ShortMarker(0, 10);
+    Access::MarkerReportFields fields;
+    fields.comment = std::string_view("before\0after", 12);
+    Access::AssignMarkerReport(&info, fields);
+    EXPECT_EQ(Field(info, Info::kInfoField_Comment), "before");
     Access::AssignMarkerReport(&info, Access::MarkerReportFields{});
     EXPECT_STREQ(info.GetMarkerFieldPtr(Info::kInfoField_Name), "");
 }
