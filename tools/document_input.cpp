@@ -1,5 +1,6 @@
 #include "document_input.h"
 
+#include "mapped_file.h"
 #include "tool_errors.h"
 #include "tool_io.h"
 
@@ -8,38 +9,71 @@
 #include <CLI/CLI.hpp>
 
 #include <limits>
+#include <sys/stat.h>
 #include <utility>
 
 namespace temporal_xmp {
 
-DocumentInput ReadDocument(const std::string& path, bool keepPacket) {
-    DocumentInput input;
-    input.name = DisplayName(path);
-    {
-        std::string bytes = ReadInputFile(path);
-        std::string reason;
-        bool found = false;
-        try {
-            found =
-                orvtemporalxmp::FindXMPPacket(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                              bytes.size(), &input.location, &reason);
-        } catch (const orvtemporalxmp::XMP_Error& error) {
-            throw FileProblem(input.name, error.GetErrMsg());
-        }
-        if (!found) {
-            throw FileProblem(input.name, reason.empty() ? "holds no XMP packet" : reason);
-        }
-    }
-    input.packetSize = input.location.packet.size();
+namespace {
+
+// From this size on a regular file is mapped rather than read, and a packet that stands whole
+// in it is parsed where it stands: a large sidecar is then never copied, and its pages leave
+// the process when it is unmapped, before the tree's reader holds anything else. The mapping
+// reads small files instead (see MappedFile).
+constexpr std::size_t kMapFromBytes = std::size_t{1} << 20;
+
+bool IsLargeRegularFile(const std::string& path) {
+    struct stat info {};
+    return path != kStandardStream && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           static_cast<std::size_t>(info.st_size) >= kMapFromBytes;
+}
+
+// Finds the packet of `data[0, size)` and parses it into `input`.
+void FindAndParse(const unsigned char* data, std::size_t size, bool keepPacket,
+                  DocumentInput* input) {
+    std::string reason;
+    bool found = false;
     try {
-        input.meta.ParseFromBuffer(input.location.packet.data(), input.location.packet.size());
+        found = orvtemporalxmp::FindXMPPacketInPlace(data, size, &input->location, &reason);
     } catch (const orvtemporalxmp::XMP_Error& error) {
-        throw FileProblem(input.name,
+        throw FileProblem(input->name, error.GetErrMsg());
+    }
+    if (!found) {
+        throw FileProblem(input->name, reason.empty() ? "holds no XMP packet" : reason);
+    }
+    orvtemporalxmp::XMPPacketLocation& location = input->location;
+    const bool inPlace = location.packet.empty() && location.contiguous;
+    if (inPlace && keepPacket) {
+        location.packet.assign(reinterpret_cast<const char*>(data) + location.offset,
+                               location.length);
+    }
+    const char* packet =
+        inPlace ? reinterpret_cast<const char*>(data) + location.offset : location.packet.data();
+    input->packetSize = inPlace ? location.length : location.packet.size();
+    try {
+        input->meta.ParseFromBuffer(packet, input->packetSize);
+    } catch (const orvtemporalxmp::XMP_Error& error) {
+        throw FileProblem(input->name,
                           std::string("its XMP packet does not parse: ") + error.GetErrMsg());
     }
     if (!keepPacket) {
-        std::string().swap(input.location.packet);
+        std::string().swap(location.packet);
     }
+}
+
+} // namespace
+
+DocumentInput ReadDocument(const std::string& path, bool keepPacket) {
+    DocumentInput input;
+    input.name = DisplayName(path);
+    if (IsLargeRegularFile(path)) {
+        const MappedFile file(path);
+        FindAndParse(file.data(), file.size(), keepPacket, &input);
+        return input;
+    }
+    const std::string bytes = ReadInputFile(path);
+    FindAndParse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), keepPacket,
+                 &input);
     return input;
 }
 

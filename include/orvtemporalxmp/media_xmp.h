@@ -60,6 +60,14 @@ struct XMPPacketLocation {
 ORVTEMPORALXMP_API bool FindXMPPacket(const unsigned char* data, std::size_t size,
                                       XMPPacketLocation* location, std::string* reason);
 
+// FindXMPPacket for a host that keeps `data` while it reads the packet, so that a large
+// sidecar is not held twice. Where no container claims the input (a sidecar, bare RDF/XML, an
+// unknown file) the packet always stands whole in it: `packet` is then left empty and the
+// packet is data[offset, offset + length) (`contiguous` is true). Containers are read as
+// FindXMPPacket reads them, `packet` filled. Answers and throws as FindXMPPacket does.
+ORVTEMPORALXMP_API bool FindXMPPacketInPlace(const unsigned char* data, std::size_t size,
+                                             XMPPacketLocation* location, std::string* reason);
+
 } // namespace orvtemporalxmp
 
 #endif // ORVTEMPORALXMP_MEDIA_XMP_H

@@ -35,8 +35,10 @@ bool LocatePayloadPacket(ByteView bytes, std::size_t begin, std::size_t end,
 // "at byte N", the way every description names a place in the input.
 std::string AtByte(std::size_t offset);
 
-// Inputs no container reader claims: a sidecar, bare RDF/XML, or any bytes to scan.
-bool ScanForPacket(ByteView bytes, XMPPacketLocation* location, std::string* reason);
+// Inputs no container reader claims: a sidecar, bare RDF/XML, or any bytes to scan. Without
+// `copyPacket`, `packet` stays empty: the packet found is always the range offset, length.
+bool ScanForPacket(ByteView bytes, XMPPacketLocation* location, std::string* reason,
+                   bool copyPacket = true);
 
 // One reader per container. Each is called only when the magic bytes matched, answers false
 // with a reason when the structure holds no XMP, and throws XMP_Error kXMPErr_BadFileFormat

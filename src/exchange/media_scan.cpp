@@ -178,7 +178,8 @@ bool LocatePayloadPacket(ByteView bytes, std::size_t begin, std::size_t end,
     return length > 0;
 }
 
-bool ScanForPacket(ByteView bytes, XMPPacketLocation* location, std::string* reason) {
+bool ScanForPacket(ByteView bytes, XMPPacketLocation* location, std::string* reason,
+                   bool copyPacket) {
     std::size_t truncatedAt = bytes.size;
     const std::vector<WrappedPacket> packets =
         FindWrappedPackets(bytes, 0, bytes.size, &truncatedAt);
@@ -194,7 +195,9 @@ bool ScanForPacket(ByteView bytes, XMPPacketLocation* location, std::string* rea
         location->contiguous = true;
         location->writable = last.writable;
         location->paddingBytes = last.paddingBytes;
-        location->packet = bytes.Text(last.offset, last.length);
+        if (copyPacket) {
+            location->packet = bytes.Text(last.offset, last.length);
+        }
         location->packetsFound = packets.size();
         location->description = std::string(what) + ": packet wrapper " + AtByte(last.offset);
         if (packets.size() > 1) {
@@ -213,7 +216,9 @@ bool ScanForPacket(ByteView bytes, XMPPacketLocation* location, std::string* rea
         location->offset = start;
         location->length = last - start;
         location->contiguous = true;
-        location->packet = bytes.Text(start, last - start);
+        if (copyPacket) {
+            location->packet = bytes.Text(start, last - start);
+        }
         location->packetsFound = 1;
         location->description = "XMP document without a packet wrapper, from byte " +
                                 std::to_string(start) + " to the end";
@@ -225,7 +230,9 @@ bool ScanForPacket(ByteView bytes, XMPPacketLocation* location, std::string* rea
         location->offset = offset;
         location->length = length;
         location->contiguous = true;
-        location->packet = bytes.Text(offset, length);
+        if (copyPacket) {
+            location->packet = bytes.Text(offset, length);
+        }
         location->packetsFound = 1;
         location->description =
             "unknown file: x:xmpmeta element without a packet wrapper " + AtByte(offset);

@@ -61,10 +61,8 @@ constexpr Container kContainers[] = {
     {IsPdf, XMPMediaKind::PDF, detail::FindPdfPacket},
 };
 
-} // namespace
-
-bool FindXMPPacket(const unsigned char* data, std::size_t size, XMPPacketLocation* location,
-                   std::string* reason) {
+bool FindPacket(const unsigned char* data, std::size_t size, XMPPacketLocation* location,
+                std::string* reason, bool copyScanned) {
     if (location == nullptr) {
         throw XMP_Error(kXMPErr_BadParam, "Null output packet location");
     }
@@ -92,13 +90,25 @@ bool FindXMPPacket(const unsigned char* data, std::size_t size, XMPPacketLocatio
         }
     }
     if (!known) {
-        ok = detail::ScanForPacket(bytes, &found, &why);
+        ok = detail::ScanForPacket(bytes, &found, &why, copyScanned);
     }
     // The caller's location changes only when a packet was found.
     if (ok) {
         *location = std::move(found);
     }
     return ok;
+}
+
+} // namespace
+
+bool FindXMPPacket(const unsigned char* data, std::size_t size, XMPPacketLocation* location,
+                   std::string* reason) {
+    return FindPacket(data, size, location, reason, true);
+}
+
+bool FindXMPPacketInPlace(const unsigned char* data, std::size_t size, XMPPacketLocation* location,
+                          std::string* reason) {
+    return FindPacket(data, size, location, reason, false);
 }
 
 } // namespace orvtemporalxmp

@@ -100,6 +100,57 @@ TEST(MediaScan, ReadsSidecarsAndBareRdf) {
     }
 }
 
+// In place, a scanned packet is the range the location names, and nothing else differs from
+// the copying search; a container's packet is still copied out of it.
+TEST(MediaScan, InPlaceLeavesTheScannedPacketInTheInput) {
+    const std::string wrappedInJunk = std::string("\x01junk", 5) + Wrapped("  ") + "\x02";
+    const std::string bareInJunk = "\x01junk" + kMeta + "\x02";
+    const std::string png = "\x89PNG\r\n\x1A\n" + test::PngChunk("IHDR", std::string(13, '\0')) +
+                            test::PngXmpChunk(Wrapped()) + test::PngChunk("IEND", "");
+    const struct {
+        const char* note;
+        std::string input;
+        bool inPlace;
+    } cases[] = {
+        {"wrapped sidecar", Wrapped() + "\n", true},
+        {"wrapper in unknown bytes", wrappedInJunk, true},
+        {"bare element in unknown bytes", bareInJunk, true},
+        {"bare sidecar", "\n" + kMeta + "\n", true},
+        {"PNG", png, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        const auto* data = reinterpret_cast<const unsigned char*>(c.input.data());
+        XMPPacketLocation copied;
+        XMPPacketLocation inPlace;
+        std::string reason;
+        ASSERT_TRUE(FindXMPPacket(data, c.input.size(), &copied, &reason)) << reason;
+        ASSERT_TRUE(FindXMPPacketInPlace(data, c.input.size(), &inPlace, &reason)) << reason;
+        EXPECT_EQ(copied.kind, inPlace.kind);
+        EXPECT_EQ(copied.offset, inPlace.offset);
+        EXPECT_EQ(copied.length, inPlace.length);
+        EXPECT_EQ(copied.contiguous, inPlace.contiguous);
+        EXPECT_EQ(copied.writable, inPlace.writable);
+        EXPECT_EQ(copied.paddingBytes, inPlace.paddingBytes);
+        EXPECT_EQ(copied.packetsFound, inPlace.packetsFound);
+        EXPECT_EQ(copied.description, inPlace.description);
+        if (c.inPlace) {
+            EXPECT_TRUE(inPlace.packet.empty());
+            ASSERT_TRUE(inPlace.contiguous);
+            EXPECT_EQ(copied.packet, c.input.substr(inPlace.offset, inPlace.length));
+        } else {
+            EXPECT_EQ(copied.packet, inPlace.packet);
+        }
+    }
+    XMPPacketLocation untouched;
+    untouched.offset = 7;
+    std::string reason;
+    EXPECT_FALSE(FindXMPPacketInPlace(reinterpret_cast<const unsigned char*>("junk"), 4, &untouched,
+                                      &reason));
+    EXPECT_EQ(7u, untouched.offset);
+    EXPECT_FALSE(reason.empty());
+}
+
 // A DOCTYPE must reach the parser, which refuses it, rather than be scanned past.
 TEST(MediaScan, HandsADoctypeToTheParser) {
     const std::string input = "<?xml version='1.0'?><!DOCTYPE x:xmpmeta [<!ENTITY e 'v'>]>" + kMeta;
