@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -127,13 +128,15 @@ private:
 // twice over at its peak. The texts of a record (its source's instance ID, the track's name
 // and type, the effective type) are all in the report already, so they are made only when the
 // record is: an origin holds no text of its own.
+// Its path is a number in the recorder's list of the distinct paths met, for the reports of a
+// track all share one: 48 bytes an origin rather than 72.
 struct Origin {
     XMPTemporalMetadataInfoCollection::const_iterator report;
-    XMPNestingPath nestingPath;
     std::int64_t originalStart = 0;
     std::int64_t originalDuration = 0;
     std::int64_t mappedStart = 0;
     std::int64_t mappedDuration = 0;
+    std::uint32_t path = 0;
     bool reversed = false;
 };
 
@@ -156,7 +159,7 @@ public:
                   const detail::CollectorReportContext& context) override {
         Origin& origin = m_origins.emplace_back();
         origin.report = report;
-        origin.nestingPath = m_paths.PathOf(context.path, &origin.reversed);
+        origin.path = PathNumber(m_paths.PathOf(context.path, &origin.reversed));
         origin.originalStart = context.originalStart;
         origin.originalDuration = context.originalDuration;
         origin.mappedStart = context.mappedStart;
@@ -187,9 +190,10 @@ public:
             XMPProvenanceRecord& record = out.emplace_back();
             auto node = collection.extract(origin.report);
             XMPTemporalMetadataInfo& report = node.mapped();
-            FillTexts(&record, report, origin.nestingPath);
+            const XMPNestingPath& path = m_distinctPaths[origin.path];
+            FillTexts(&record, report, path);
             detail::TemporalMetadataInfoAccess::MoveReport(&record.report, &report);
-            record.nestingPath = std::move(origin.nestingPath);
+            record.nestingPath = path;
             record.originalStart = origin.originalStart;
             record.originalDuration = origin.originalDuration;
             record.mappedStart = origin.mappedStart;
@@ -199,6 +203,7 @@ public:
             record.reversed = origin.reversed;
         }
         m_origins.clear();
+        m_distinctPaths.clear();
         return out;
     }
 
@@ -225,6 +230,27 @@ private:
     }
 
     PathKeeper m_paths;
+    // The number of `path` in m_distinctPaths: the last one met when it is the same (the same
+    // steps of the same storage), else a new one.
+    std::uint32_t PathNumber(XMPNestingPath path) {
+        if (!m_distinctPaths.empty()) {
+            const XMPNestingPath& last = m_distinctPaths.back();
+            if (last.begin() == path.begin() && last.size() == path.size()) {
+                return static_cast<std::uint32_t>(m_distinctPaths.size() - 1);
+            }
+        }
+        if (m_distinctPaths.size() > std::numeric_limits<std::uint32_t>::max()) {
+            throw XMP_Error(kXMPErr_BadXMP, kTooManyPathsMessage);
+        }
+        m_distinctPaths.push_back(std::move(path));
+        return static_cast<std::uint32_t>(m_distinctPaths.size() - 1);
+    }
+
+    static constexpr const char* kTooManyPathsMessage =
+        "CollectWithProvenance: the composition changes its nesting path more than four billion "
+        "times";
+
+    std::vector<XMPNestingPath> m_distinctPaths;
     std::deque<Origin> m_origins;
 };
 
