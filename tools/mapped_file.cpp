@@ -1,5 +1,6 @@
 #include "mapped_file.h"
 
+#include "mapped_file_guard.h"
 #include "tool_errors.h"
 
 #include <cerrno>
@@ -72,12 +73,14 @@ MappedFile::MappedFile(const std::string& path) {
             throw FileProblem(path, std::string("cannot map the file: ") + std::strerror(error));
         }
         m_data = static_cast<const unsigned char*>(mapped);
+        m_guard = GuardMapping(mapped, m_size, path);
     }
     ::close(fd); // the mapping stays valid without the descriptor
 }
 
 MappedFile::~MappedFile() {
     if (m_data != nullptr && !m_read) {
+        ReleaseMapping(m_guard);
         ::munmap(const_cast<unsigned char*>(m_data), m_size);
     }
 }

@@ -14,7 +14,8 @@ namespace temporal_xmp {
 
 class MappedFile {
 public:
-    // Maps `path`; a file that cannot be opened or mapped: FileProblem naming it.
+    // Maps `path`; a file that cannot be opened or mapped: FileProblem naming it. A mapped file
+    // that is cut short while it is read ends the process with one line naming it.
     explicit MappedFile(const std::string& path);
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
@@ -27,6 +28,7 @@ private:
     const unsigned char* m_data = nullptr;
     std::size_t m_size = 0;
     std::unique_ptr<unsigned char[]> m_read; // the bytes of a small file, else empty
+    int m_guard = -1;                        // the mapping's report if it is cut short
 };
 
 } // namespace temporal_xmp
