@@ -14,8 +14,8 @@ namespace orvtemporalxmp::test {
 namespace {
 
 std::string LargeFile(const std::string& name) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       (name + "-" + std::to_string(::getpid()) + ".xmp");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".xmp");
     std::ofstream(path, std::ios::binary) << std::string(4 << 20, 'x');
     return path.string();
 }
