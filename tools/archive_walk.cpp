@@ -33,15 +33,64 @@ bool StatFile(const std::string& path, FoundFile* file, std::string* problem) {
     return true;
 }
 
+// An entry of a listed folder. A folder sorts by its name and a separator: everything below it
+// starts so, which makes a walk of sorted entries meet the files in the order of their paths.
+struct Entry {
+    std::string key;
+    std::string path;
+    bool folder = false;
+};
+
+// One folder's entries, sorted, and how far the walk has gone through them. The walk keeps
+// these on a stack of its own rather than recursing, so that however deep the folders nest it
+// needs no more than memory for their names.
+struct Level {
+    std::vector<Entry> entries;
+    std::size_t next = 0;
+};
+
+Level List(const std::string& folder, WalkOutcome* outcome) {
+    Level level;
+    std::error_code error;
+    fs::directory_iterator it(folder, fs::directory_options::none, error);
+    if (error) {
+        outcome->problems.push_back(folder + ": " + error.message());
+        return level;
+    }
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (error) {
+            outcome->problems.push_back(folder + ": " + error.message());
+            break;
+        }
+        const fs::directory_entry& entry = *it;
+        if (entry.is_symlink(error)) {
+            ++outcome->symbolicLinks;
+            continue;
+        }
+        Entry item;
+        item.folder = entry.is_directory(error);
+        if (!item.folder && !entry.is_regular_file(error)) {
+            continue;
+        }
+        // The folder is normal, and each step below it adds one name that is neither "." nor
+        // ".." and holds no separator: the path is normal as it comes (normalising it again
+        // took half of the walk's instructions).
+        item.path = entry.path().string();
+        item.key = entry.path().filename().string();
+        if (item.folder) {
+            item.key += '/';
+        }
+        level.entries.push_back(std::move(item));
+    }
+    std::sort(level.entries.begin(), level.entries.end(),
+              [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return level;
+}
+
 } // namespace
 
-ArchiveWalk WalkFolders(const std::vector<std::string>& folders,
-                        const std::vector<std::string>& excluded) {
-    ArchiveWalk walk;
-    std::vector<std::string> skip;
-    for (const std::string& path : excluded) {
-        skip.push_back(Absolute(path));
-    }
+std::vector<std::string> ArchiveRoots(const std::vector<std::string>& folders) {
+    std::vector<std::string> roots;
     for (const std::string& folder : folders) {
         std::error_code error;
         if (!fs::is_directory(folder, error)) {
@@ -51,49 +100,50 @@ ArchiveWalk WalkFolders(const std::vector<std::string>& folders,
         while (root.size() > 1 && root.back() == '/') {
             root.pop_back();
         }
-        walk.roots.push_back(root);
-        fs::recursive_directory_iterator it(root, fs::directory_options::none, error);
-        if (error) {
-            walk.problems.push_back(root + ": " + error.message());
-            continue;
-        }
-        for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
-            if (error) {
-                walk.problems.push_back(it->path().string() + ": " + error.message());
-                error.clear();
+        roots.push_back(root);
+    }
+    return roots;
+}
+
+WalkOutcome WalkFolders(const std::vector<std::string>& roots,
+                        const std::vector<std::string>& excluded,
+                        const std::function<bool(FoundFile&&)>& found) {
+    WalkOutcome outcome;
+    std::vector<std::string> skip;
+    for (const std::string& path : excluded) {
+        skip.push_back(Absolute(path));
+    }
+    for (const std::string& root : roots) {
+        std::vector<Level> stack;
+        stack.push_back(List(root, &outcome));
+        while (!stack.empty()) {
+            Level& level = stack.back();
+            if (level.next == level.entries.size()) {
+                stack.pop_back();
                 continue;
             }
-            const fs::directory_entry& entry = *it;
-            if (entry.is_symlink(error)) {
-                ++walk.symbolicLinks;
+            Entry& entry = level.entries[level.next++];
+            if (entry.folder) {
+                Level below = List(entry.path, &outcome);
+                stack.push_back(std::move(below));
                 continue;
             }
-            if (!entry.is_regular_file(error)) {
+            if (std::find(skip.begin(), skip.end(), entry.path) != skip.end()) {
                 continue;
             }
             FoundFile file;
-            // The root is normal, and each step below it adds one name that is neither "." nor
-            // ".." and holds no separator: the path is normal as it comes (normalising it again
-            // took half of the walk's instructions).
-            file.path = entry.path().string();
-            if (std::find(skip.begin(), skip.end(), file.path) != skip.end()) {
-                continue;
-            }
             std::string problem;
-            if (!StatFile(file.path, &file, &problem)) {
-                walk.problems.push_back(problem);
+            if (!StatFile(entry.path, &file, &problem)) {
+                outcome.problems.push_back(problem);
                 continue;
             }
-            walk.files.push_back(std::move(file));
+            file.path = std::move(entry.path);
+            if (!found(std::move(file))) {
+                return outcome;
+            }
         }
     }
-    std::sort(walk.files.begin(), walk.files.end(),
-              [](const FoundFile& a, const FoundFile& b) { return a.path < b.path; });
-    walk.files.erase(
-        std::unique(walk.files.begin(), walk.files.end(),
-                    [](const FoundFile& a, const FoundFile& b) { return a.path == b.path; }),
-        walk.files.end());
-    return walk;
+    return outcome;
 }
 
 bool IsBelowRoots(const std::string& path, const std::vector<std::string>& roots) {

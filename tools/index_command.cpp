@@ -1,8 +1,9 @@
 // index DIR... -o ARCHIVE [--jobs N]: every file's XMP below the folders, read on N threads
 // and kept in a SQLite index that `search` answers from.
 //
-// The walk and the database stay on the main thread; the workers only read files and build
-// their rows, and hand them over through a bounded queue, so that memory holds a few batches
+// The database stays on the main thread. The walk runs on a thread of its own and hands each
+// file to read to the workers as soon as it finds it; the workers read files and build their
+// rows, and hand them over through a bounded queue, so that memory holds a few batches
 // at most whatever the archive's size. Each batch is one transaction: a run cut short leaves
 // the index as its last commit left it, and the next run reads what is still missing (files
 // whose size or modification time differ from the index, and those it does not know yet).
@@ -27,14 +28,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace temporal_xmp {
@@ -107,16 +109,67 @@ IndexedFile ReadOne(const FoundFile& found) {
     }
 }
 
+// The files the walk found that must be read, for the workers to take as they come: a worker
+// starts on the first file while the walk goes on. Not bounded: it holds no more than the
+// paths of the files still to read.
+class WorkQueue {
+public:
+    struct Item {
+        FoundFile file;
+        bool mayBeKnown = false; // the index holds a row of this path
+    };
+    void Push(Item item) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_items.push_back(std::move(item));
+        }
+        m_ready.notify_one();
+    }
+    // Waits for a file; false once the walk is over and every file taken, or the run gives up.
+    bool Pop(Item* item) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_ready.wait(lock, [&] { return !m_items.empty() || m_finished; });
+        if (m_items.empty()) {
+            return false;
+        }
+        *item = std::move(m_items.front());
+        m_items.pop_front();
+        return true;
+    }
+    // No more files: the walk is over, or (`drop`) the run gives up on those still waiting.
+    void Finish(bool drop) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+            if (drop) {
+                m_items.clear();
+            }
+        }
+        m_ready.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<Item> m_items;
+    bool m_finished = false;
+};
+
+struct ReadFile {
+    IndexedFile file;
+    bool mayBeKnown = false;
+};
+
 // The results of the workers, handed to the writer in the order they finish. Bounded, so that
 // fast workers wait for the writer rather than fill the memory. Once full, the workers wait
 // until the writer has taken half of it: woken for every file it took, they would take turns
 // on the writer's core and cost it a wake-up each time, and the writer is what the run waits
-// for.
+// for. How many results there will be is known once the walk is over.
 class ResultQueue {
 public:
     explicit ResultQueue(std::size_t bound) : m_bound(bound) {}
     // Waits for room; once the queue is closed, drops the result instead.
-    void Push(IndexedFile file) {
+    void Push(ReadFile file) {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_room.wait(lock, [&] { return !m_full || m_closed; });
         if (m_closed) {
@@ -126,16 +179,31 @@ public:
         m_full = m_items.size() >= m_bound;
         m_ready.notify_one();
     }
-    IndexedFile Pop() {
+    // Waits for a result; false once all there will be are taken.
+    bool Pop(ReadFile* file) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_ready.wait(lock, [&] { return !m_items.empty(); });
-        IndexedFile file = std::move(m_items.front());
+        m_ready.wait(lock,
+                     [&] { return !m_items.empty() || (m_totalKnown && m_taken == m_total); });
+        if (m_items.empty()) {
+            return false;
+        }
+        *file = std::move(m_items.front());
         m_items.pop_front();
+        ++m_taken;
         if (m_full && m_items.size() <= m_bound / 2) {
             m_full = false;
             m_room.notify_all();
         }
-        return file;
+        return true;
+    }
+    // The walk is over and found `total` files to read.
+    void SetTotal(std::size_t total) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_total = total;
+            m_totalKnown = true;
+        }
+        m_ready.notify_all();
     }
     // Files the writer is done with, for the workers to free between the files they read.
     void Recycle(std::vector<IndexedFile> files) {
@@ -168,106 +236,143 @@ private:
     std::size_t m_bound;
     bool m_full = false;
     bool m_closed = false;
+    bool m_totalKnown = false;
+    std::size_t m_total = 0;
+    std::size_t m_taken = 0;
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::condition_variable m_room;
-    std::deque<IndexedFile> m_items;
+    std::deque<ReadFile> m_items;
     std::vector<IndexedFile> m_recycled;
 };
 
 // "files done, files per second, time left" on one line of a terminal, at most ten times a
-// second; nothing when standard error is not a terminal.
+// second; nothing when standard error is not a terminal. While the walk goes on, the total is
+// not known yet: the line shows how many files it has found so far, and no time left.
 class Progress {
 public:
-    explicit Progress(std::size_t total) : m_total(total), m_shown(isatty(STDERR_FILENO) == 1) {}
-    void Update(std::size_t done) {
+    Progress() : m_shown(isatty(STDERR_FILENO) == 1) {}
+    void Update(std::size_t done, std::size_t found, bool walked) {
         if (!m_shown) {
             return;
         }
+        const bool last = walked && done == found;
         const auto now = std::chrono::steady_clock::now();
-        if (done != m_total && now - m_last < std::chrono::milliseconds(100)) {
+        if (!last && now - m_last < std::chrono::milliseconds(100)) {
             return;
         }
         m_last = now;
         const double seconds = std::chrono::duration<double>(now - m_start).count();
         const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-        const double left = rate > 0 ? static_cast<double>(m_total - done) / rate : 0;
-        std::fprintf(stderr, "\r%zu/%zu files, %.0f files/s, %.0f s left   ", done, m_total, rate,
-                     left);
-        if (done == m_total) {
+        char line[128];
+        if (walked) {
+            const double left = rate > 0 ? static_cast<double>(found - done) / rate : 0;
+            std::snprintf(line, sizeof line, "%zu/%zu files, %.0f files/s, %.0f s left", done,
+                          found, rate, left);
+        } else {
+            std::snprintf(line, sizeof line, "%zu/%zu+ files (still walking), %.0f files/s", done,
+                          found, rate);
+        }
+        std::fprintf(stderr, "\r%-60s", line);
+        if (last) {
             std::fputc('\n', stderr);
         }
     }
 
 private:
-    std::size_t m_total;
     bool m_shown;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point m_last{};
 };
 
+// What the walk's thread found, for the writer once that thread is joined.
+struct WalkResult {
+    WalkOutcome outcome;
+    std::size_t seen = 0;          // distinct files below the folders
+    std::vector<std::string> gone; // known to the index, below the folders, not found
+    std::exception_ptr error;
+};
+
 int RunIndex(const IndexOptions& options) {
     // The folders first: a name that is not one costs no index file.
-    const ArchiveWalk walk =
-        WalkFolders(options.folders, {options.output, options.output + "-journal",
-                                      options.output + "-wal", options.output + "-shm"});
+    const std::vector<std::string> roots = ArchiveRoots(options.folders);
     IndexDatabase database(options.output, true);
-
     const std::map<std::string, IndexedFileState> known = database.KnownFiles();
-    std::vector<const FoundFile*> toRead;
-    for (const FoundFile& file : walk.files) {
-        auto it = known.find(file.path);
-        if (it == known.end() || it->second.size != file.size ||
-            it->second.modifiedNs != file.modifiedNs) {
-            toRead.push_back(&file);
-        }
-    }
-    std::set<std::string> present;
-    for (const FoundFile& file : walk.files) {
-        present.insert(file.path);
-    }
-    std::vector<std::string> gone;
-    for (const auto& entry : known) {
-        if (IsBelowRoots(entry.first, walk.roots) && present.count(entry.first) == 0) {
-            gone.push_back(entry.first);
-        }
-    }
-    if (!gone.empty()) {
-        database.Begin();
-        for (const std::string& path : gone) {
-            database.Forget(path);
-        }
-        database.Commit();
-    }
 
+    // The walk runs on a thread of its own and hands the files to read to the workers as it
+    // finds them; the writer's thread is left to the index alone.
     const unsigned jobs =
         std::max(1u, options.jobs != 0 ? options.jobs : std::thread::hardware_concurrency());
+    WorkQueue work;
     ResultQueue results(kQueueBound);
-    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> toRead{0};
+    std::atomic<bool> walked{false};
+    std::atomic<bool> stop{false};
+    WalkResult walk;
+    std::thread walker([&] {
+        try {
+            std::unordered_set<std::string> seen;
+            walk.outcome = WalkFolders(roots,
+                                       {options.output, options.output + "-journal",
+                                        options.output + "-wal", options.output + "-shm"},
+                                       [&](FoundFile&& file) {
+                                           if (stop) {
+                                               return false;
+                                           }
+                                           // Folders that overlap meet the same file twice.
+                                           if (!seen.insert(file.path).second) {
+                                               return true;
+                                           }
+                                           auto it = known.find(file.path);
+                                           const bool isKnown = it != known.end();
+                                           if (!isKnown || it->second.size != file.size ||
+                                               it->second.modifiedNs != file.modifiedNs) {
+                                               work.Push({std::move(file), isKnown});
+                                               ++toRead;
+                                           }
+                                           return true;
+                                       });
+            walk.seen = seen.size();
+            // Only a whole walk tells which files are gone.
+            for (const auto& entry : known) {
+                if (IsBelowRoots(entry.first, roots) && seen.count(entry.first) == 0) {
+                    walk.gone.push_back(entry.first);
+                }
+            }
+        } catch (...) {
+            walk.error = std::current_exception();
+        }
+        walked = true;
+        results.SetTotal(toRead);
+        work.Finish(false);
+    });
+
     std::vector<std::thread> workers;
-    for (unsigned i = 0; i < std::min<std::size_t>(jobs, std::max<std::size_t>(toRead.size(), 1));
-         ++i) {
+    for (unsigned i = 0; i < jobs; ++i) {
         workers.emplace_back([&] {
-            for (std::size_t k; (k = next.fetch_add(1)) < toRead.size();) {
+            for (WorkQueue::Item item; work.Pop(&item);) {
                 results.FreeRecycled();
-                results.Push(ReadOne(*toRead[k]));
+                results.Push({ReadOne(item.file), item.mayBeKnown});
             }
         });
     }
 
-    database.CheckpointInBackground();
     std::size_t indexed = 0, withoutXmp = 0, markers = 0;
     std::vector<std::string> failures;
-    Progress progress(toRead.size());
-    const std::size_t batchLimit = TestKnob("TEMPORAL_XMP_TEST_INDEX_BATCH_FILES", kBatchFiles);
-    const std::size_t killAfter = TestKnob("TEMPORAL_XMP_TEST_INDEX_KILL_AFTER_FILES", 0);
     try {
-        for (std::size_t done = 0; done < toRead.size();) {
+        database.CheckpointInBackground();
+        Progress progress;
+        const std::size_t batchLimit = TestKnob("TEMPORAL_XMP_TEST_INDEX_BATCH_FILES", kBatchFiles);
+        const std::size_t killAfter = TestKnob("TEMPORAL_XMP_TEST_INDEX_KILL_AFTER_FILES", 0);
+        std::size_t done = 0;
+        // A transaction begins with its first file, so that none is left empty.
+        ReadFile item;
+        bool more = results.Pop(&item);
+        while (more) {
             database.Begin();
             std::size_t batchFiles = 0, batchMarkers = 0;
-            while (done < toRead.size() && batchFiles < batchLimit &&
-                   batchMarkers < kBatchMarkers) {
-                IndexedFile file = results.Pop();
+            do {
+                IndexedFile& file = item.file;
                 if (file.status == "indexed") {
                     ++indexed;
                     markers += file.markerCount;
@@ -278,23 +383,43 @@ int RunIndex(const IndexOptions& options) {
                 }
                 ++batchFiles;
                 batchMarkers += file.markerCount;
-                const bool mayBeKnown = known.count(file.path) != 0;
-                database.Write(std::move(file), mayBeKnown);
+                database.Write(std::move(file), item.mayBeKnown);
                 results.Recycle(database.TakeWritten());
-                progress.Update(++done);
+                ++done;
+                const bool walkOver = walked;
+                progress.Update(done, toRead, walkOver);
                 if (done == killAfter) {
                     std::raise(SIGKILL);
                 }
+                more = results.Pop(&item);
+            } while (more && batchFiles < batchLimit && batchMarkers < kBatchMarkers);
+            database.Commit();
+        }
+        walker.join();
+        if (walk.error) {
+            std::rethrow_exception(walk.error);
+        }
+        if (!walk.gone.empty()) {
+            database.Begin();
+            for (const std::string& path : walk.gone) {
+                database.Forget(path);
             }
             database.Commit();
         }
     } catch (...) {
-        // The index cannot be written: the workers stop taking files and drop what they hold,
-        // and the failure goes through once they are done.
-        next = toRead.size();
+        // The index cannot be written (or the walk failed): the walk and the workers stop
+        // taking files and drop what they hold, and the failure goes through once they are
+        // done.
+        stop = true;
+        work.Finish(true);
         results.Close();
+        if (walker.joinable()) {
+            walker.join();
+        }
         for (std::thread& worker : workers) {
-            worker.join();
+            if (worker.joinable()) {
+                worker.join();
+            }
         }
         throw;
     }
@@ -303,7 +428,7 @@ int RunIndex(const IndexOptions& options) {
     }
 
     std::sort(failures.begin(), failures.end());
-    for (const std::string& problem : walk.problems) {
+    for (const std::string& problem : walk.outcome.problems) {
         ReportLine(problem);
     }
     for (const std::string& failure : failures) {
@@ -311,8 +436,8 @@ int RunIndex(const IndexOptions& options) {
     }
     std::printf("%zu files indexed (%zu markers), %zu unchanged, %zu without XMP, %zu failed, "
                 "%zu gone, %zu symbolic links skipped\n",
-                indexed, markers, walk.files.size() - toRead.size(), withoutXmp, failures.size(),
-                gone.size(), walk.symbolicLinks);
+                indexed, markers, walk.seen - toRead, withoutXmp, failures.size(), walk.gone.size(),
+                walk.outcome.symbolicLinks);
     return kExitSuccess;
 }
 

@@ -291,6 +291,34 @@ TEST(IndexCommand, ARunKilledHalfWayLeavesAnIndexTheNextRunCompletes) {
     EXPECT_EQ(Contents(cut), expected);
 }
 
+// The walk hands files over folder by folder as it lists them, yet in the order of their paths
+// (a folder's files sort by the folder's name and a separator, after "a-z" and "a.xmp"), and
+// folders named twice, one inside the other, index each file once; a later run over the inner
+// folder alone forgets nothing of the outer one.
+TEST(IndexCommand, FoldersAreWalkedInPathOrderAndOverlappingFoldersIndexEachFileOnce) {
+    TempDir dir;
+    fs::create_directories(dir.Path() + "/archive/a/deeper");
+    const std::string root = dir.Path() + "/archive";
+    for (const char* name : {"a.xmp", "a-z.xmp", "a/b.xmp", "a/deeper/c.xmp", "a0.xmp"}) {
+        dir.Write(std::string("archive/") + name, WordsSidecar(2));
+    }
+    const std::string index = dir.Path() + "/archive.sqlite";
+    const ToolRun run =
+        RunTool({"index", root, root + "/a/", "-o", index, "--jobs", "1"}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "5 files indexed (10 markers), 0 unchanged, 0 without XMP, 0 failed, "
+                       "0 gone, 0 symbolic links skipped\n");
+    {
+        OpenIndex db(index);
+        EXPECT_EQ(db.Rows("SELECT path FROM files ORDER BY id"),
+                  "|" + root + "/a-z.xmp\n|" + root + "/a.xmp\n|" + root + "/a/b.xmp\n|" + root +
+                      "/a/deeper/c.xmp\n|" + root + "/a0.xmp\n");
+    }
+    const ToolRun inner = RunTool({"index", root + "/a", "-o", index}, dir.Path());
+    EXPECT_EQ(inner.out, "0 files indexed (0 markers), 2 unchanged, 0 without XMP, 0 failed, "
+                         "0 gone, 0 symbolic links skipped\n");
+}
+
 // A second writer while another one holds the index: one line naming the index and why, and
 // the index as it was.
 TEST(IndexCommand, AnIndexThatAnotherWriterHoldsFailsInOneLine) {
