@@ -309,34 +309,36 @@ int RunIndex(const IndexOptions& options) {
     std::atomic<bool> walked{false};
     std::atomic<bool> stop{false};
     WalkResult walk;
+    std::unordered_set<std::string> seen; // the walk's thread's alone until it is joined
+    // Each file the walk finds: read unless the index holds it with the same size and time.
+    auto take = [&](FoundFile&& file) {
+        if (stop) {
+            return false;
+        }
+        // Folders that overlap meet the same file twice.
+        if (!seen.insert(file.path).second) {
+            return true;
+        }
+        auto it = known.find(file.path);
+        const bool isKnown = it != known.end();
+        if (!isKnown || it->second.size != file.size || it->second.modifiedNs != file.modifiedNs) {
+            // Counted first, so that the progress line never shows more files done than found.
+            ++toRead;
+            work.Push({std::move(file), isKnown});
+        }
+        return true;
+    };
     std::thread walker([&] {
         try {
-            std::unordered_set<std::string> seen;
             walk.outcome = WalkFolders(roots,
                                        {options.output, options.output + "-journal",
                                         options.output + "-wal", options.output + "-shm"},
-                                       [&](FoundFile&& file) {
-                                           if (stop) {
-                                               return false;
-                                           }
-                                           // Folders that overlap meet the same file twice.
-                                           if (!seen.insert(file.path).second) {
-                                               return true;
-                                           }
-                                           auto it = known.find(file.path);
-                                           const bool isKnown = it != known.end();
-                                           if (!isKnown || it->second.size != file.size ||
-                                               it->second.modifiedNs != file.modifiedNs) {
-                                               work.Push({std::move(file), isKnown});
-                                               ++toRead;
-                                           }
-                                           return true;
-                                       });
+                                       take);
             walk.seen = seen.size();
             // Only a whole walk tells which files are gone.
-            for (const auto& entry : known) {
-                if (IsBelowRoots(entry.first, roots) && seen.count(entry.first) == 0) {
-                    walk.gone.push_back(entry.first);
+            for (auto it = known.begin(); it != known.end() && !stop; ++it) {
+                if (IsBelowRoots(it->first, roots) && seen.count(it->first) == 0) {
+                    walk.gone.push_back(it->first);
                 }
             }
         } catch (...) {
@@ -348,30 +350,31 @@ int RunIndex(const IndexOptions& options) {
     });
 
     std::vector<std::thread> workers;
-    for (unsigned i = 0; i < jobs; ++i) {
-        workers.emplace_back([&] {
-            for (WorkQueue::Item item; work.Pop(&item);) {
-                results.FreeRecycled();
-                results.Push({ReadOne(item.file), item.mayBeKnown});
-            }
-        });
-    }
-
     std::size_t indexed = 0, withoutXmp = 0, markers = 0;
     std::vector<std::string> failures;
     try {
+        for (unsigned i = 0; i < jobs; ++i) {
+            workers.emplace_back([&] {
+                for (WorkQueue::Item item; work.Pop(&item);) {
+                    results.FreeRecycled();
+                    results.Push({ReadOne(item.file), item.mayBeKnown});
+                }
+            });
+        }
         database.CheckpointInBackground();
         Progress progress;
         const std::size_t batchLimit = TestKnob("TEMPORAL_XMP_TEST_INDEX_BATCH_FILES", kBatchFiles);
         const std::size_t killAfter = TestKnob("TEMPORAL_XMP_TEST_INDEX_KILL_AFTER_FILES", 0);
         std::size_t done = 0;
-        // A transaction begins with its first file, so that none is left empty.
+        // A transaction begins with its first file, so that none is left empty, and commits as
+        // soon as it is full rather than wait for the next file.
         ReadFile item;
         bool more = results.Pop(&item);
         while (more) {
             database.Begin();
             std::size_t batchFiles = 0, batchMarkers = 0;
-            do {
+            bool full = false;
+            while (more && !full) {
                 IndexedFile& file = item.file;
                 if (file.status == "indexed") {
                     ++indexed;
@@ -391,9 +394,15 @@ int RunIndex(const IndexOptions& options) {
                 if (done == killAfter) {
                     std::raise(SIGKILL);
                 }
-                more = results.Pop(&item);
-            } while (more && batchFiles < batchLimit && batchMarkers < kBatchMarkers);
+                full = batchFiles >= batchLimit || batchMarkers >= kBatchMarkers;
+                if (!full) {
+                    more = results.Pop(&item);
+                }
+            }
             database.Commit();
+            if (full) {
+                more = results.Pop(&item);
+            }
         }
         walker.join();
         if (walk.error) {
