@@ -2,7 +2,7 @@
 
 #include <orvtemporalxmp/xmp_types.h>
 
-#include <charconv>
+#include <array>
 
 namespace orvtemporalxmp::detail {
 
@@ -42,6 +42,47 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
+// What each byte needs inside a JSON string: 0 nothing, 'u' a \u escape, 'x' a check that it
+// starts a well-formed UTF-8 sequence (U+FFFD if not), else the letter of its short escape.
+constexpr std::array<char, 256> MakeEscapes() {
+    std::array<char, 256> escapes{};
+    for (std::size_t c = 0; c < 0x20; ++c) {
+        escapes[c] = 'u';
+    }
+    for (std::size_t c = 0x80; c < 0x100; ++c) {
+        escapes[c] = 'x';
+    }
+    escapes['"'] = '"';
+    escapes['\\'] = '\\';
+    escapes['\b'] = 'b';
+    escapes['\f'] = 'f';
+    escapes['\n'] = 'n';
+    escapes['\r'] = 'r';
+    escapes['\t'] = 't';
+    return escapes;
+}
+constexpr std::array<char, 256> kEscapes = MakeEscapes();
+
+// The index of the first byte from `i` on that needs an escape or a replacement, or the size
+// of `text`: well-formed UTF-8 sequences pass as they are.
+std::size_t CleanLength(std::string_view text, std::size_t i) {
+    while (i < text.size()) {
+        const char kind = kEscapes[static_cast<unsigned char>(text[i])];
+        if (kind == 0) {
+            ++i;
+        } else if (kind != 'x') {
+            return i;
+        } else {
+            const std::size_t length = SequenceLength(text, i);
+            if (length == 0) {
+                return i;
+            }
+            i += length;
+        }
+    }
+    return i;
+}
+
 } // namespace
 
 void AppendJsonString(std::string_view text, std::string* out) {
@@ -51,69 +92,44 @@ void AppendJsonString(std::string_view text, std::string* out) {
 
 void JsonWriter::String(std::string_view text) {
     Separate();
+    // Most texts hold nothing to escape: they go in whole with their quotes in one room.
+    const std::size_t clean = CleanLength(text, 0);
+    if (clean == text.size()) {
+        char* at = Room(text.size() + 2);
+        *at++ = '"';
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
+        *at++ = '"';
+        Wrote(at);
+        return;
+    }
     Put('"');
-    Escaped(text);
+    Escaped(text, clean);
     Put('"');
 }
 
-void JsonWriter::Escaped(std::string_view text) {
+void JsonWriter::Escaped(std::string_view text, std::size_t i) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::size_t run = 0; // start of the bytes not yet copied
-    for (std::size_t i = 0; i < text.size();) {
+    for (; i < text.size(); i = CleanLength(text, i)) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0x80) {
-            const std::size_t length = SequenceLength(text, i);
-            if (length != 0) {
-                i += length;
-                continue;
-            }
-        }
         Put(text.data() + run, i - run);
-        switch (c) {
-        case '"':
-            Put("\\\"", 2);
+        switch (kEscapes[c]) {
+        case 'u':
+            Put("\\u00", 4);
+            Put(kHex[c >> 4]);
+            Put(kHex[c & 0xF]);
             break;
-        case '\\':
-            Put("\\\\", 2);
-            break;
-        case '\b':
-            Put("\\b", 2);
-            break;
-        case '\f':
-            Put("\\f", 2);
-            break;
-        case '\n':
-            Put("\\n", 2);
-            break;
-        case '\r':
-            Put("\\r", 2);
-            break;
-        case '\t':
-            Put("\\t", 2);
+        case 'x':
+            Put(kReplacement, 3);
             break;
         default:
-            if (c < 0x20) {
-                Put("\\u00", 4);
-                Put(kHex[c >> 4]);
-                Put(kHex[c & 0xF]);
-            } else {
-                Put(kReplacement, 3);
-            }
+            Put('\\');
+            Put(kEscapes[c]);
         }
         run = ++i;
     }
     Put(text.data() + run, text.size() - run);
-}
-
-void JsonWriter::Integer(std::int64_t value) {
-    Separate();
-    char digits[24]; // 20 digits and a sign at most
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
-    Put(digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
 void JsonWriter::Grow(std::size_t length) {

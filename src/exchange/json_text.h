@@ -9,6 +9,8 @@
 #ifndef ORVTEMPORALXMP_EXCHANGE_JSON_TEXT_H
 #define ORVTEMPORALXMP_EXCHANGE_JSON_TEXT_H
 
+#include "time/decimal_digits.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,14 +40,29 @@ public:
     // The key of the next value in an object.
     void Key(std::string_view key) {
         Separate();
-        Put('"');
-        Put(key);
-        Put("\":", 2);
+        char* at = Room(key.size() + 3);
+        *at++ = '"';
+        std::memcpy(at, key.data(), key.size());
+        at += key.size();
+        std::memcpy(at, "\":", 2);
+        Wrote(at + 2);
         m_afterKey = true;
     }
+    // A member whose value the caller writes itself: puts the comma it needs and its key, and
+    // answers room for `length` bytes of value past them. The caller ends with Wrote.
+    char* MemberRoom(std::string_view key, std::size_t length) {
+        Key(key);
+        m_afterKey = false;
+        return Room(length);
+    }
+    // The end of what the caller wrote into the room it was given.
+    void Wrote(char* end) { m_used = static_cast<std::size_t>(end - m_out->data()); }
 
     void String(std::string_view text);
-    void Integer(std::int64_t value);
+    void Integer(std::int64_t value) {
+        Separate();
+        Wrote(WriteDecimal(Room(kMaxIntegerText), value));
+    }
     void Bool(bool value) {
         Separate();
         value ? Put("true", 4) : Put("false", 5);
@@ -77,14 +94,18 @@ public:
 private:
     static constexpr std::size_t kMaxDepth = 16;
 
+    // Room for at least `length` more bytes at the end of what was written.
+    char* Room(std::size_t length) {
+        if (m_out->size() - m_used < length) {
+            Grow(length);
+        }
+        return m_out->data() + m_used;
+    }
     void Put(const char* text, std::size_t length) {
         if (length == 0) {
             return; // `text` may be null then
         }
-        if (m_out->size() - m_used < length) {
-            Grow(length);
-        }
-        std::memcpy(m_out->data() + m_used, text, length);
+        std::memcpy(Room(length), text, length);
         m_used += length;
     }
     void Put(std::string_view text) { Put(text.data(), text.size()); }
@@ -96,8 +117,9 @@ private:
     }
     // Makes room for at least `length` more bytes.
     void Grow(std::size_t length);
-    // Writes the text between the quotes of a JSON string.
-    void Escaped(std::string_view text);
+    // Writes the text between the quotes of a JSON string whose first byte to escape or
+    // replace is at `i`.
+    void Escaped(std::string_view text, std::size_t i);
 
     // Before a key, or a value that has no key: a comma unless it is the first.
     void Separate() {

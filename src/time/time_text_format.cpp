@@ -1,4 +1,5 @@
 // Ticks written for people and for caption and chapter formats.
+#include "time/decimal_digits.h"
 #include "time/exact_ratio.h"
 #include "time/seconds_text.h"
 #include "time/strict_time_text.h"
@@ -8,7 +9,6 @@
 #include <orvtemporalxmp/time_text.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -64,19 +64,15 @@ std::size_t WriteSecondsText(std::int64_t ticks, char* buffer) {
     if (ticks < 0 && (whole != 0 || fraction != 0)) {
         *end++ = '-';
     }
-    end = std::to_chars(end, buffer + kSecondsTextCapacity, whole).ptr;
+    end = WriteDecimal(end, whole);
     if (fraction != 0) {
-        int digits = 9;
-        for (; fraction % 10 == 0; fraction /= 10) {
-            --digits;
-        }
         *end++ = '.';
-        // The fraction's digits, with the zeros that lead it.
-        for (int i = digits - 1; i >= 0; --i) {
-            end[i] = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
+        // Nine digits with the zeros that lead them, then the zeros that trail cut off: the
+        // fraction is not zero, so a digit that is not stays.
+        end = WriteDigits(end, fraction, 9);
+        while (end[-1] == '0') {
+            --end;
         }
-        end += digits;
     }
     return static_cast<std::size_t>(end - buffer);
 }

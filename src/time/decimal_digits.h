@@ -1,0 +1,77 @@
+// Decimal digits written straight into a caller's buffer, two at a time.
+//
+// The JSON writers put several integers and second texts into every report of a collection
+// of hundreds of thousands; a general formatter spent more on each number than the rest of its
+// time object. Digits are taken in pairs from a table, which halves the divisions.
+#ifndef ORVTEMPORALXMP_TIME_DECIMAL_DIGITS_H
+#define ORVTEMPORALXMP_TIME_DECIMAL_DIGITS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace orvtemporalxmp::detail {
+
+// The most digits of an unsigned 64-bit value, and the room a signed one takes with its sign.
+constexpr std::size_t kMaxDecimalDigits = 20;
+constexpr std::size_t kMaxIntegerText = kMaxDecimalDigits + 1;
+
+inline const char* DigitPairs() {
+    static constexpr char kPairs[] = "00010203040506070809"
+                                     "10111213141516171819"
+                                     "20212223242526272829"
+                                     "30313233343536373839"
+                                     "40414243444546474849"
+                                     "50515253545556575859"
+                                     "60616263646566676869"
+                                     "70717273747576777879"
+                                     "80818283848586878889"
+                                     "90919293949596979899";
+    return kPairs;
+}
+
+// How many digits `value` takes (1 for 0).
+inline std::size_t DecimalLength(std::uint64_t value) {
+    std::size_t length = 1;
+    for (; value >= 10000; value /= 10000) {
+        length += 4;
+    }
+    return length + (value >= 10) + (value >= 100) + (value >= 1000);
+}
+
+// Writes exactly `length` digits of `value` (its lowest ones, zeros leading) ending at
+// at + length, and answers at + length.
+inline char* WriteDigits(char* at, std::uint64_t value, std::size_t length) {
+    const char* pairs = DigitPairs();
+    char* end = at + length;
+    char* p = end;
+    while (p - at >= 2) {
+        p -= 2;
+        std::memcpy(p, pairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (p != at) {
+        *--p = static_cast<char>('0' + value % 10);
+    }
+    return end;
+}
+
+// Plain decimal, no leading zeros; answers the end. `at` holds kMaxDecimalDigits bytes.
+inline char* WriteDecimal(char* at, std::uint64_t value) {
+    return WriteDigits(at, value, DecimalLength(value));
+}
+
+// "-" for negative values (INT64_MIN included); `at` holds kMaxIntegerText bytes.
+inline char* WriteDecimal(char* at, std::int64_t value) {
+    // The magnitude in unsigned arithmetic, where negating INT64_MIN is defined.
+    std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+    if (value < 0) {
+        *at++ = '-';
+        magnitude = 0 - magnitude;
+    }
+    return WriteDecimal(at, magnitude);
+}
+
+} // namespace orvtemporalxmp::detail
+
+#endif // ORVTEMPORALXMP_TIME_DECIMAL_DIGITS_H
