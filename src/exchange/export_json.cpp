@@ -17,13 +17,16 @@
 #include "exchange/json_text.h"
 #include "exchange/output_reserve.h"
 #include "exchange/streamed_text.h"
+#include "time/decimal_digits.h"
 #include "time/seconds_text.h"
 
 #include <orvtemporalxmp/temporal_types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvtemporalxmp {
@@ -34,7 +37,7 @@ using detail::JsonWriter;
 using Info = XMPTemporalMetadataInfo;
 
 struct TextField {
-    const char* key;
+    std::string_view key;
     Info::_infoFieldEnum field;
 };
 
@@ -54,40 +57,49 @@ constexpr TextField kReportedFields[] = {
     {"componentMetadataInstanceId", Info::kInfoField_ComponentMetadataInstanceId},
 };
 
-void TextIfAny(JsonWriter* json, const char* key, const char* text) {
+void TextIfAny(JsonWriter* json, std::string_view key, const char* text) {
     if (text[0] != '\0') {
         json->Key(key);
         json->String(text);
     }
 }
 
-void TextIfAny(JsonWriter* json, const char* key, const std::string& text) {
+void TextIfAny(JsonWriter* json, std::string_view key, const std::string& text) {
     TextIfAny(json, key, text.c_str());
 }
 
-void Time(JsonWriter* json, const char* key, std::int64_t ticks, std::int64_t rateNumerator = 0,
-          std::int64_t rateDenominator = 0) {
-    json->Key(key);
-    json->BeginObject();
-    json->Key("ticks");
-    json->Integer(ticks);
-    json->Key("seconds");
+// Copies the `N - 1` bytes of a literal, answers their end.
+template <std::size_t N> char* Literal(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+
+// The most a time object takes past its key: its member keys and punctuation (under 64
+// bytes), three integers and a second text.
+constexpr std::size_t kTimeRoom = 64 + 3 * detail::kMaxIntegerText + detail::kSecondsTextCapacity;
+
+// A time is written whole into one room of the writer: its shape is fixed, so its keys are
+// constant text, and only its numbers vary.
+void Time(JsonWriter* json, std::string_view key, std::int64_t ticks,
+          std::int64_t rateNumerator = 0, std::int64_t rateDenominator = 0) {
+    char* at = json->MemberRoom(key, kTimeRoom);
+    at = Literal(at, "{\"ticks\":");
+    at = detail::WriteDecimal(at, ticks);
+    at = Literal(at, ",\"seconds\":");
     if (ticks == TIME_UNSPECIFIED) {
-        json->Null();
+        at = Literal(at, "null");
     } else {
-        char seconds[detail::kSecondsTextCapacity];
-        json->NumberText({seconds, detail::WriteSecondsText(ticks, seconds)});
+        at += detail::WriteSecondsText(ticks, at);
     }
     if (rateNumerator != 0 || rateDenominator != 0) {
-        json->Key("rate");
-        json->BeginObject();
-        json->Key("numerator");
-        json->Integer(rateNumerator);
-        json->Key("denominator");
-        json->Integer(rateDenominator);
-        json->EndObject();
+        at = Literal(at, ",\"rate\":{\"numerator\":");
+        at = detail::WriteDecimal(at, rateNumerator);
+        at = Literal(at, ",\"denominator\":");
+        at = detail::WriteDecimal(at, rateDenominator);
+        *at++ = '}';
     }
-    json->EndObject();
+    *at++ = '}';
+    json->Wrote(at);
 }
 
 void Step(JsonWriter* json, const XMPIngredientStep& step) {
