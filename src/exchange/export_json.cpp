@@ -83,12 +83,14 @@ constexpr std::size_t kTimeRoom = 64 + 3 * detail::kMaxIntegerText + detail::kSe
 void Time(JsonWriter* json, std::string_view key, std::int64_t ticks,
           std::int64_t rateNumerator = 0, std::int64_t rateDenominator = 0) {
     char* at = json->MemberRoom(key, kTimeRoom);
-    at = Literal(at, "{\"ticks\":");
-    at = detail::WriteDecimal(at, ticks);
-    at = Literal(at, ",\"seconds\":");
     if (ticks == TIME_UNSPECIFIED) {
-        at = Literal(at, "null");
+        // The open end, which most durations are: constant text.
+        static_assert(TIME_UNSPECIFIED == INT64_MAX, "the open end is the largest tick");
+        at = Literal(at, "{\"ticks\":9223372036854775807,\"seconds\":null");
     } else {
+        at = Literal(at, "{\"ticks\":");
+        at = detail::WriteDecimal(at, ticks);
+        at = Literal(at, ",\"seconds\":");
         at += detail::WriteSecondsText(ticks, at);
     }
     if (rateNumerator != 0 || rateDenominator != 0) {

@@ -108,6 +108,27 @@ void JsonWriter::String(std::string_view text) {
     Put('"');
 }
 
+void JsonWriter::String(const char* text) {
+    // A C text is scanned once for its end and for what needs care together: its NUL is a
+    // byte that needs care, so the scan stops there or earlier.
+    const char* end = text;
+    while (kEscapes[static_cast<unsigned char>(*end)] == 0) {
+        ++end;
+    }
+    if (*end != '\0') {
+        String(std::string_view(text));
+        return;
+    }
+    const auto length = static_cast<std::size_t>(end - text);
+    Separate();
+    char* at = Room(length + 2);
+    *at++ = '"';
+    std::memcpy(at, text, length);
+    at += length;
+    *at++ = '"';
+    Wrote(at);
+}
+
 void JsonWriter::Escaped(std::string_view text, std::size_t i) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::size_t run = 0; // start of the bytes not yet copied

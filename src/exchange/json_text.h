@@ -59,6 +59,8 @@ public:
     void Wrote(char* end) { m_used = static_cast<std::size_t>(end - m_out->data()); }
 
     void String(std::string_view text);
+    // The text up to its NUL.
+    void String(const char* text);
     void Integer(std::int64_t value) {
         Separate();
         Wrote(WriteDecimal(Room(kMaxIntegerText), value));

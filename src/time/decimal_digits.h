@@ -58,6 +58,15 @@ inline char* WriteDigits(char* at, std::uint64_t value, std::size_t length) {
 
 // Plain decimal, no leading zeros; answers the end. `at` holds kMaxDecimalDigits bytes.
 inline char* WriteDecimal(char* at, std::uint64_t value) {
+    // Most numbers of a report are a digit or two (a rate, a depth, whole seconds).
+    if (value < 10) {
+        *at = static_cast<char>('0' + value);
+        return at + 1;
+    }
+    if (value < 100) {
+        std::memcpy(at, DigitPairs() + 2 * value, 2);
+        return at + 2;
+    }
     return WriteDigits(at, value, DecimalLength(value));
 }
 

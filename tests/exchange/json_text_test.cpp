@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 
 namespace orvtemporalxmp::detail {
@@ -40,6 +41,40 @@ TEST(JsonText, EscapesAndReplaces) {
         AppendJsonString(c.text, &out);
         EXPECT_EQ(c.expected, out);
         EXPECT_TRUE(nlohmann::json::accept(out));
+        if (c.text.find('\0') == std::string::npos) {
+            // A C text takes its own path: one scan for its end and its escapes.
+            std::string fromC;
+            JsonWriter json(&fromC);
+            json.String(c.text.c_str());
+            json.Finish();
+            EXPECT_EQ(c.expected, fromC);
+        }
+    }
+}
+
+TEST(JsonText, WritesIntegersAtEveryLength) {
+    const std::int64_t values[] = {0,
+                                   7,
+                                   10,
+                                   99,
+                                   100,
+                                   999,
+                                   1000,
+                                   9999,
+                                   10000,
+                                   123456789,
+                                   1000000000000,
+                                   -1,
+                                   -10,
+                                   -12345,
+                                   9223372036854775807,
+                                   -9223372036854775807 - 1};
+    for (const std::int64_t value : values) {
+        std::string out;
+        JsonWriter json(&out);
+        json.Integer(value);
+        json.Finish();
+        EXPECT_EQ(std::to_string(value), out);
     }
 }
 

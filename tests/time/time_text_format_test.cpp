@@ -19,6 +19,7 @@ TEST(TimeTextFormatTest, SecondsAreShortAndRoundedToNineDigits) {
     EXPECT_EQ(FormatSecondsText(12 * T + T / 2), "12.5");
     EXPECT_EQ(FormatSecondsText(-(T / 2)), "-0.5");
     EXPECT_EQ(FormatSecondsText(8475667200), "0.033366667"); // one frame at 30000/1001
+    EXPECT_EQ(FormatSecondsText(254), "0.000000001");        // a nanosecond, zeros leading
     EXPECT_EQ(FormatSecondsText(1), "0");
     EXPECT_EQ(FormatSecondsText(-1), "0");
     EXPECT_EQ(FormatSecondsText(TIME_UNSPECIFIED), "maximum");
