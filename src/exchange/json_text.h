@@ -39,21 +39,19 @@ public:
     void EndArray() { Close(']'); }
     // The key of the next value in an object.
     void Key(std::string_view key) {
-        Separate();
-        char* at = Room(key.size() + 3);
-        *at++ = '"';
-        std::memcpy(at, key.data(), key.size());
-        at += key.size();
-        std::memcpy(at, "\":", 2);
-        Wrote(at + 2);
+        Wrote(MemberRoom(key, 0));
         m_afterKey = true;
     }
     // A member whose value the caller writes itself: puts the comma it needs and its key, and
     // answers room for `length` bytes of value past them. The caller ends with Wrote.
     char* MemberRoom(std::string_view key, std::size_t length) {
-        Key(key);
-        m_afterKey = false;
-        return Room(length);
+        Separate();
+        char* at = Room(key.size() + 3 + length);
+        *at++ = '"';
+        std::memcpy(at, key.data(), key.size());
+        at += key.size();
+        std::memcpy(at, "\":", 2);
+        return at + 2;
     }
     // The end of what the caller wrote into the room it was given.
     void Wrote(char* end) { m_used = static_cast<std::size_t>(end - m_out->data()); }

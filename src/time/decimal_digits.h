@@ -30,28 +30,59 @@ inline const char* DigitPairs() {
     return kPairs;
 }
 
-// How many digits `value` takes (1 for 0).
+// How many digits `value` takes (1 for 0), from its highest bit: 1233 / 4096 is just under
+// log10(2), so the guess is the count or one less.
 inline std::size_t DecimalLength(std::uint64_t value) {
-    std::size_t length = 1;
-    for (; value >= 10000; value /= 10000) {
-        length += 4;
-    }
-    return length + (value >= 10) + (value >= 100) + (value >= 1000);
+    static constexpr std::uint64_t kPowers[kMaxDecimalDigits] = {1,
+                                                                 10,
+                                                                 100,
+                                                                 1000,
+                                                                 10000,
+                                                                 100000,
+                                                                 1000000,
+                                                                 10000000,
+                                                                 100000000,
+                                                                 1000000000,
+                                                                 10000000000,
+                                                                 100000000000,
+                                                                 1000000000000,
+                                                                 10000000000000,
+                                                                 100000000000000,
+                                                                 1000000000000000,
+                                                                 10000000000000000,
+                                                                 100000000000000000,
+                                                                 1000000000000000000,
+                                                                 10000000000000000000u};
+    value |= 1; // 0 takes a digit, as 1 does
+    const auto bits = static_cast<std::size_t>(64 - __builtin_clzll(value));
+    const std::size_t guess = bits * 1233 >> 12; // at most 19
+    return guess + (value >= kPowers[guess] ? 1 : 0);
 }
 
 // Writes exactly `length` digits of `value` (its lowest ones, zeros leading) ending at
-// at + length, and answers at + length.
+// at + length, and answers at + length. Eight digits at a time are split off in 64 bits and
+// written in 32, where a division by 100 is cheaper.
 inline char* WriteDigits(char* at, std::uint64_t value, std::size_t length) {
     const char* pairs = DigitPairs();
     char* end = at + length;
     char* p = end;
-    while (p - at >= 2) {
-        p -= 2;
-        std::memcpy(p, pairs + 2 * (value % 100), 2);
-        value /= 100;
+    for (; length > 8; length -= 8) {
+        auto low = static_cast<std::uint32_t>(value % 100000000);
+        value /= 100000000;
+        for (int k = 0; k < 4; ++k) {
+            p -= 2;
+            std::memcpy(p, pairs + 2 * (low % 100), 2);
+            low /= 100;
+        }
     }
-    if (p != at) {
-        *--p = static_cast<char>('0' + value % 10);
+    auto rest = static_cast<std::uint32_t>(value % 100000000); // its digits: `length` or fewer
+    for (; length >= 2; length -= 2) {
+        p -= 2;
+        std::memcpy(p, pairs + 2 * (rest % 100), 2);
+        rest /= 100;
+    }
+    if (length != 0) {
+        *--p = static_cast<char>('0' + rest % 10);
     }
     return end;
 }
