@@ -78,11 +78,10 @@ template <std::size_t N> char* Literal(char* at, const char (&text)[N]) {
 // bytes), three integers and a second text.
 constexpr std::size_t kTimeRoom = 64 + 3 * detail::kMaxIntegerText + detail::kSecondsTextCapacity;
 
-// A time is written whole into one room of the writer: its shape is fixed, so its keys are
-// constant text, and only its numbers vary.
-void Time(JsonWriter* json, std::string_view key, std::int64_t ticks,
-          std::int64_t rateNumerator = 0, std::int64_t rateDenominator = 0) {
-    char* at = json->MemberRoom(key, kTimeRoom);
+// A time's object, written whole into room the writer gave: its shape is fixed, so its keys
+// are constant text, and only its numbers vary. Answers the end.
+char* TimeValue(char* at, std::int64_t ticks, std::int64_t rateNumerator,
+                std::int64_t rateDenominator) {
     if (ticks == TIME_UNSPECIFIED) {
         // The open end, which most durations are: constant text.
         static_assert(TIME_UNSPECIFIED == INT64_MAX, "the open end is the largest tick");
@@ -101,7 +100,16 @@ void Time(JsonWriter* json, std::string_view key, std::int64_t ticks,
         *at++ = '}';
     }
     *at++ = '}';
-    json->Wrote(at);
+    return at;
+}
+
+// A time member. Its key's length is known where it is written, so the key is copied as a
+// constant.
+template <std::size_t N>
+void Time(JsonWriter* json, const char (&key)[N], std::int64_t ticks,
+          std::int64_t rateNumerator = 0, std::int64_t rateDenominator = 0) {
+    char* at = json->MemberRoom(std::string_view(key, N - 1), kTimeRoom);
+    json->Wrote(TimeValue(at, ticks, rateNumerator, rateDenominator));
 }
 
 void Step(JsonWriter* json, const XMPIngredientStep& step) {
