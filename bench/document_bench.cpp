@@ -2,6 +2,8 @@
 // saved; the saved metadata is cloned into a second document, whose markers are loaded and
 // saved again. Each step is measured on its own at 5,000, 50,000 and 500,000 markers, so the
 // figures show whether each grows linearly with the number of markers.
+#include "example_markers.h"
+
 #include <orvtemporalxmp/doc_ops_temporal.h>
 #include <orvtemporalxmp/temporal_types.h>
 
@@ -24,19 +26,7 @@ using namespace orvtemporalxmp;
 constexpr std::int64_t kRateTicks = kTicksPerSecond; // tick-counting rate, numerator
 constexpr const char* kMime = "video/mp4";
 
-// The host's typical markers: marker k starts at 6k s counted at 24 fps and lasts 6 s counted
-// in ticks, with two cue-point parameters and every text field filled.
-void AddExampleMarkers(XMPTrack* track, std::int64_t count) {
-    const std::vector<XMPCuePointParam> params{{"aKey", "aValue"}, {"bKey", "bValue"}};
-    for (std::int64_t k = 0; k < count; ++k) {
-        const std::string name = "exampleMarkerName_" + std::to_string(k + 1);
-        const XMPTemporalMetadataInfo marker(
-            name.c_str(), "exampleComment", 6 * k * kTicksPerSecond, 24, 1, 6 * kTicksPerSecond,
-            kRateTicks, 1, "exampleMarkerType", "exampleLocation", "exampleTarget",
-            "exampleCuePointType", params, "exampleSpeaker", "exampleProbability");
-        track->AddMarker(track->MarkerListIteratorEnd(), marker);
-    }
-}
+using bench_support::AddExampleMarkers;
 
 XMPTrack NewExampleTrack() {
     return XMPTrack("exampleTrackName", "", kRateTicks, 1);

@@ -3,6 +3,7 @@
 //
 // Run with --write_sidecars=DIR to also write the packets as DIR/markers_<N>_<form>.xmp, for
 // timing other readers of the same files by hand (e.g. `time exiftool -j -struct FILE`).
+#include "example_markers.h"
 #include "xmp/rdf_parser_names.h"
 #include "xmp/xmp_node.h"
 
@@ -30,20 +31,11 @@ namespace {
 using orvtemporalxmp::SXMPMeta;
 using orvtemporalxmp::XMP_OptionBits;
 
-// One track of `count` markers as a host writes them: every marker field filled and two
-// cue-point parameters, about 1 KB of packet per marker.
+// One track of `count` markers as a host writes them (see AddExampleMarkers).
 SXMPMeta MarkerDocument(int count) {
     using namespace orvtemporalxmp;
     XMPTrack track("exampleTrackName", "", kTicksPerSecond, 1);
-    const std::vector<XMPCuePointParam> params{{"aKey", "aValue"}, {"bKey", "bValue"}};
-    for (std::int64_t k = 0; k < count; ++k) {
-        const std::string name = "exampleMarkerName_" + std::to_string(k + 1);
-        const XMPTemporalMetadataInfo marker(
-            name.c_str(), "exampleComment", 6 * k * kTicksPerSecond, 24, 1, 6 * kTicksPerSecond,
-            kTicksPerSecond, 1, "exampleMarkerType", "exampleLocation", "exampleTarget",
-            "exampleCuePointType", params, "exampleSpeaker", "exampleProbability");
-        track.AddMarker(track.MarkerListIteratorEnd(), marker);
-    }
+    bench_support::AddExampleMarkers(&track, count);
     SXMPMeta meta;
     XMPDocOpsTemporal doc;
     doc.NewXMP(&meta, "video/mp4");
