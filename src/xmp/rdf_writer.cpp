@@ -43,7 +43,9 @@ namespace orvtemporalxmp {
 namespace detail {
 namespace {
 
-constexpr std::string_view kToolkitName = "orvtemporalxmp 0.1.0";
+// The writer names itself with the library's one version, so a packet tells which release
+// wrote it.
+constexpr std::string_view kToolkitName = "orvtemporalxmp " ORVTEMPORALXMP_WRITER_VERSION;
 constexpr std::string_view kPacketHeader =
     "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n";
 // Room for in-place edits of the packet by other applications: 20 lines of 100 bytes.

@@ -3,6 +3,7 @@
 #include "xmp/xml_reader.h"
 #include "xmp/xmp_node.h"
 
+#include <orvtemporalxmp/version.h>
 #include <orvtemporalxmp/xmp_meta.h>
 #include <orvtemporalxmp/xmp_namespaces.h>
 
@@ -47,7 +48,10 @@ SXMPMeta FormsFixture() {
 TEST(RdfWriter, WritesTheFullFormWithoutWrapper) {
     std::string rdf;
     FormsFixture().SerializeToString(&rdf, kXMP_OmitPacketWrapper);
-    EXPECT_EQ(rdf, R"(<x:xmpmeta xmlns:x="adobe:ns:meta/" x:xmptk="orvtemporalxmp 0.1.0">
+    EXPECT_EQ(
+        rdf,
+        R"(<x:xmpmeta xmlns:x="adobe:ns:meta/" x:xmptk="orvtemporalxmp )" ORVTEMPORALXMP_VERSION_STRING
+        R"(">
  <rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">
   <rdf:Description rdf:about=""
     xmlns:dc="http://purl.org/dc/elements/1.1/">
@@ -109,7 +113,10 @@ TEST(RdfWriter, CompactFormPutsSimpleValuesInAttributes) {
     meta.SetProperty(kXMP_NS_DM, "empty", nullptr, kXMP_PropValueIsStruct);
     std::string rdf;
     meta.SerializeToString(&rdf, kXMP_OmitPacketWrapper | kXMP_UseCompactFormat);
-    EXPECT_EQ(rdf, R"(<x:xmpmeta xmlns:x="adobe:ns:meta/" x:xmptk="orvtemporalxmp 0.1.0">
+    EXPECT_EQ(
+        rdf,
+        R"(<x:xmpmeta xmlns:x="adobe:ns:meta/" x:xmptk="orvtemporalxmp )" ORVTEMPORALXMP_VERSION_STRING
+        R"(">
  <rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">
   <rdf:Description rdf:about=""
     xmlns:dc="http://purl.org/dc/elements/1.1/"
