@@ -6,23 +6,24 @@ against the baseline given, and its chart is well-formed XML.
     run_check.py BUILD_DIR
 """
 
-import importlib.machinery
-import importlib.util
 import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def load_runner():
-    loader = importlib.machinery.SourceFileLoader("bench_run", os.path.join(HERE, "run"))
-    spec = importlib.util.spec_from_loader("bench_run", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    # bench/run has no .py suffix, so it is compiled and run here as a module of its own.
+    path = os.path.join(HERE, "run")
+    module = types.ModuleType("bench_run")
+    module.__file__ = path
+    with open(path) as source:
+        exec(compile(source.read(), path, "exec"), module.__dict__)
     return module
 
 
