@@ -50,6 +50,18 @@ SXMPMeta WithTrack() {
     return meta;
 }
 
+// A track whose markers are named "a", "b" and "c", with no other field.
+SXMPMeta WithMarkersABC() {
+    SXMPMeta meta = WithTrack();
+    for (const char* name : {"a", "b", "c"}) {
+        meta.AppendArrayItem(kXMP_NS_DM, kMarkers, kXMP_PropArrayIsOrdered, nullptr,
+                             kXMP_PropValueIsStruct);
+        meta.SetStructField(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[last()]", kXMP_NS_DM, "name",
+                            name);
+    }
+    return meta;
+}
+
 TEST(MarkerRecords, WriteThenReadRoundTripsEveryField) {
     const std::string texts[] = {"10",     "5",       "comment", "name",    "loc",
                                  "target", "Chapter", "Event",   "speaker", "0.5"};
@@ -137,13 +149,7 @@ TEST(MarkerRecords, WriteThenReadRoundTripsEveryField) {
 }
 
 TEST(MarkerRecords, ReadFillsAtMostTheRoomGivenAndSkipsForeignFields) {
-    SXMPMeta meta = WithTrack();
-    for (const char* name : {"a", "b", "c"}) {
-        meta.AppendArrayItem(kXMP_NS_DM, kMarkers, kXMP_PropArrayIsOrdered, nullptr,
-                             kXMP_PropValueIsStruct);
-        meta.SetStructField(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[last()]", kXMP_NS_DM, "name",
-                            name);
-    }
+    SXMPMeta meta = WithMarkersABC();
     // A field of another namespace with a marker field's name, and a composite where a text
     // belongs, are not marker fields.
     meta.SetStructField(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[1]", kXMP_NS_DC, "comment", "dc");
@@ -167,13 +173,7 @@ TEST(MarkerRecords, ReadFillsAtMostTheRoomGivenAndSkipsForeignFields) {
 }
 
 TEST(MarkerRecords, ReadFromAStartTakesTheItemsFromThereOn) {
-    SXMPMeta meta = WithTrack();
-    for (const char* name : {"a", "b", "c"}) {
-        meta.AppendArrayItem(kXMP_NS_DM, kMarkers, kXMP_PropArrayIsOrdered, nullptr,
-                             kXMP_PropValueIsStruct);
-        meta.SetStructField(kXMP_NS_DM, "Tracks[1]/xmpDM:markers[last()]", kXMP_NS_DM, "name",
-                            name);
-    }
+    SXMPMeta meta = WithMarkersABC();
     meta.AppendArrayItem(kXMP_NS_DM, kMarkers, 0, "a simple item");
 
     // A window that stops short of the bad fourth item reads, and one that reaches it names the
