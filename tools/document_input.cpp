@@ -16,16 +16,13 @@ namespace temporal_xmp {
 
 namespace {
 
-// From this size on a regular file is mapped rather than read, and a packet that stands whole
-// in it is parsed where it stands: a large sidecar is then never copied, and its pages leave
-// the process when it is unmapped, before the tree's reader holds anything else. The mapping
-// reads small files instead (see MappedFile).
-constexpr std::size_t kMapFromBytes = std::size_t{1} << 20;
-
+// A regular file that MappedFile maps is parsed where its packet stands: a large sidecar is
+// then never copied, and its pages leave the process when it is unmapped, before the tree's
+// reader holds anything else.
 bool IsLargeRegularFile(const std::string& path) {
     struct stat info {};
     return path != kStandardStream && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           static_cast<std::size_t>(info.st_size) >= kMapFromBytes;
+           static_cast<std::size_t>(info.st_size) > kMapAboveBytes;
 }
 
 // Finds the packet of `data[0, size)` and parses it into `input`.

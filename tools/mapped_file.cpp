@@ -15,9 +15,6 @@ namespace temporal_xmp {
 
 namespace {
 
-// Files up to this size are read rather than mapped: the copy costs less than the mapping.
-constexpr std::size_t kReadLimit = 1 << 20;
-
 // Reads `size` bytes of `fd` into `into`; false with errno when it cannot, or when the file is
 // shorter than it was a moment ago.
 bool ReadWhole(int fd, unsigned char* into, std::size_t size) {
@@ -53,7 +50,7 @@ MappedFile::MappedFile(const std::string& path) {
                           S_ISREG(info.st_mode) ? std::strerror(error) : "not a regular file");
     }
     m_size = static_cast<std::size_t>(info.st_size);
-    if (m_size > 0 && m_size <= kReadLimit) {
+    if (m_size > 0 && m_size <= kMapAboveBytes) {
         m_read.reset(new (std::nothrow) unsigned char[m_size]);
         if (!m_read) {
             ::close(fd);

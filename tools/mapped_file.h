@@ -12,6 +12,10 @@
 
 namespace temporal_xmp {
 
+// Files larger than this are mapped; smaller ones are read, where the copy costs less than the
+// mapping.
+constexpr std::size_t kMapAboveBytes = std::size_t{1} << 20;
+
 class MappedFile {
 public:
     // Maps `path`; a file that cannot be opened or mapped: FileProblem naming it. A mapped file
