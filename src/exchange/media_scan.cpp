@@ -187,17 +187,21 @@ bool ScanForPacket(ByteView bytes, XMPPacketLocation* location, std::string* rea
     const bool sidecar = IsXmpDocument(bytes, start);
     location->kind = sidecar ? XMPMediaKind::Sidecar : XMPMediaKind::Unknown;
     const char* what = sidecar ? "XMP document" : "unknown file";
+    // The packet is one stretch of the input, copied out only when the caller asks.
+    const auto place = [&](std::size_t offset, std::size_t length) {
+        location->offset = offset;
+        location->length = length;
+        location->contiguous = true;
+        if (copyPacket) {
+            location->packet = bytes.Text(offset, length);
+        }
+    };
 
     if (!packets.empty()) {
         const WrappedPacket& last = packets.back();
-        location->offset = last.offset;
-        location->length = last.length;
-        location->contiguous = true;
+        place(last.offset, last.length);
         location->writable = last.writable;
         location->paddingBytes = last.paddingBytes;
-        if (copyPacket) {
-            location->packet = bytes.Text(last.offset, last.length);
-        }
         location->packetsFound = packets.size();
         location->description = std::string(what) + ": packet wrapper " + AtByte(last.offset);
         if (packets.size() > 1) {
@@ -213,12 +217,7 @@ bool ScanForPacket(ByteView bytes, XMPPacketLocation* location, std::string* rea
         while (last > start && (IsXmlSpace(bytes.data[last - 1]) || bytes.data[last - 1] == 0)) {
             --last;
         }
-        location->offset = start;
-        location->length = last - start;
-        location->contiguous = true;
-        if (copyPacket) {
-            location->packet = bytes.Text(start, last - start);
-        }
+        place(start, last - start);
         location->packetsFound = 1;
         location->description = "XMP document without a packet wrapper, from byte " +
                                 std::to_string(start) + " to the end";
@@ -227,12 +226,7 @@ bool ScanForPacket(ByteView bytes, XMPPacketLocation* location, std::string* rea
     std::size_t offset = 0;
     std::size_t length = 0;
     if (FindLastMetaElement(bytes, 0, bytes.size, &offset, &length)) {
-        location->offset = offset;
-        location->length = length;
-        location->contiguous = true;
-        if (copyPacket) {
-            location->packet = bytes.Text(offset, length);
-        }
+        place(offset, length);
         location->packetsFound = 1;
         location->description =
             "unknown file: x:xmpmeta element without a packet wrapper " + AtByte(offset);
