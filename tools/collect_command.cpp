@@ -25,7 +25,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -134,12 +133,11 @@ constexpr std::size_t kPeakPerFileByte = 12;
 
 CollectedFile ReadAndCollect(const std::string& path, const CollectSettings& settings,
                              bool verbose) {
-    struct stat info {};
-    if (path != kStandardStream && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::size_t>(info.st_size) >= kLargeFileBytes) {
+    const std::size_t fileSize = RegularFileSize(path);
+    if (fileSize >= kLargeFileBytes) {
         // A media file may be far larger than the packet it holds, which is at most the limit.
-        const std::size_t packetAtMost = std::min(static_cast<std::size_t>(info.st_size),
-                                                  orvtemporalxmp::SXMPMeta::GetPacketSizeLimit());
+        const std::size_t packetAtMost =
+            std::min(fileSize, orvtemporalxmp::SXMPMeta::GetPacketSizeLimit());
         PrepareHeapFor(kPeakPerFileByte * packetAtMost);
     }
     DocumentInput input = ReadDocument(path, false);

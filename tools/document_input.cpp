@@ -9,21 +9,11 @@
 #include <CLI/CLI.hpp>
 
 #include <limits>
-#include <sys/stat.h>
 #include <utility>
 
 namespace temporal_xmp {
 
 namespace {
-
-// A regular file that MappedFile maps is parsed where its packet stands: a large sidecar is
-// then never copied, and its pages leave the process when it is unmapped, before the tree's
-// reader holds anything else.
-bool IsLargeRegularFile(const std::string& path) {
-    struct stat info {};
-    return path != kStandardStream && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           static_cast<std::size_t>(info.st_size) > kMapAboveBytes;
-}
 
 // Finds the packet of `data[0, size)` and parses it into `input`.
 void FindAndParse(const unsigned char* data, std::size_t size, bool keepPacket,
@@ -63,7 +53,10 @@ void FindAndParse(const unsigned char* data, std::size_t size, bool keepPacket,
 DocumentInput ReadDocument(const std::string& path, bool keepPacket) {
     DocumentInput input;
     input.name = DisplayName(path);
-    if (IsLargeRegularFile(path)) {
+    // A file that MappedFile maps is parsed where its packet stands: a large sidecar is then
+    // never copied, and its pages leave the process when it is unmapped, before the tree's
+    // reader holds anything else.
+    if (RegularFileSize(path) > kMapAboveBytes) {
         const MappedFile file(path);
         FindAndParse(file.data(), file.size(), keepPacket, &input);
         return input;

@@ -123,6 +123,14 @@ private:
 
 } // namespace
 
+std::size_t RegularFileSize(const std::string& path) {
+    struct stat info {};
+    if (path == kStandardStream || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return 0;
+    }
+    return static_cast<std::size_t>(info.st_size);
+}
+
 std::string DisplayName(const std::string& path) {
     return path == kStandardStream ? "standard input" : path;
 }

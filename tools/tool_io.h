@@ -16,6 +16,10 @@ constexpr const char* kStandardStream = "-";
 // The name a report uses for `path`: "standard input" for "-", else the path as given.
 std::string DisplayName(const std::string& path);
 
+// The size of `path` when it names a regular file, else 0 (standard input, a pipe, a folder,
+// a file that is not there): how large an input is, for the choices that depend on it.
+std::size_t RegularFileSize(const std::string& path);
+
 // The whole content of `path`, or of standard input for "-". A missing file, a directory, a
 // file that cannot be read or an empty one: FileProblem naming it.
 std::string ReadInputFile(const std::string& path);
