@@ -67,7 +67,8 @@ std::vector<Chapter> BuildChapters(const XMPProvenanceCollection& collection,
             same.reversed = same.reversed || marker.reversed;
             continue;
         }
-        chapters.push_back(Chapter{marker.startTicks, marker.endTicks, title, marker.reversed});
+        chapters.push_back(
+            Chapter{marker.startTicks, marker.endTicks, title, marker.reversed, marker.record});
     }
 
     const std::int64_t latest = LatestKnownTime(collection);

@@ -26,6 +26,9 @@ struct Chapter {
     std::int64_t endTicks = 0; // never before startTicks, never after the next chapter's start
     std::string title;         // never empty
     bool reversed = false;     // some marker of it runs backwards in its source
+    // The marker it was made from; of chapters joined into one, the first. Formats with room
+    // for a link or an image take them from it.
+    const XMPProvenanceRecord* record = nullptr;
 };
 
 std::vector<Chapter> BuildChapters(const XMPProvenanceCollection& collection,

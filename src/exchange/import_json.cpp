@@ -34,34 +34,66 @@ const char* KindName(const ImportJson& value) {
                      : std::string("should be ") + wanted + ", not " + KindName(*value));
 }
 
+// "line:column" of a byte offset, as a reader counts: lines from 1, columns from 1 in bytes.
+std::string PlaceOf(std::string_view bytes, std::size_t offset) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t at = 0; at < offset && at < bytes.size(); ++at) {
+        if (bytes[at] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
 } // namespace
+
+std::size_t JsonTooDeepAt(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (inString) {
+            if (c == '\\') {
+                ++at;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonNesting) {
+                return at;
+            }
+        } else if ((c == ']' || c == '}') && depth != 0) {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
 
 ImportJson ParseImportJson(const ImportContext& context, std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         bytes.remove_prefix(3);
     }
+    const std::size_t tooDeep = JsonTooDeepAt(bytes);
+    if (tooDeep != std::string_view::npos) {
+        context.Fail(kXMPErr_BadParse, PlaceOf(bytes, tooDeep),
+                     "JSON nested deeper than " + std::to_string(kMaxJsonNesting) + " levels");
+    }
     try {
         return ImportJson::parse(bytes.begin(), bytes.end());
     } catch (const ImportJson::parse_error& error) {
-        // Where it failed, as a reader counts: lines from 1, columns from 1 in bytes.
         const std::size_t failedAt = error.byte == 0 ? 0 : error.byte - 1;
-        std::size_t line = 1;
-        std::size_t column = 1;
-        for (std::size_t at = 0; at < failedAt && at < bytes.size(); ++at) {
-            if (bytes[at] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
         std::string reason = error.what();
         const std::size_t detail = reason.find(": ", reason.find("column"));
         if (detail != std::string::npos) {
             reason = reason.substr(detail + 2);
         }
-        context.Fail(kXMPErr_BadParse, std::to_string(line) + ":" + std::to_string(column),
-                     "malformed JSON: " + reason);
+        context.Fail(kXMPErr_BadParse, PlaceOf(bytes, failedAt), "malformed JSON: " + reason);
     } catch (const ImportJson::out_of_range&) {
         // A number too large for a double: well-formed JSON, but no time or probability.
         context.Fail(kXMPErr_BadParse, "", "malformed JSON: a number too large to read");

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,8 +16,17 @@ namespace orvtemporalxmp::detail {
 
 using ImportJson = nlohmann::json;
 
-// The whole input as one JSON value (a leading byte order mark skipped); malformed JSON fails
-// with kXMPErr_BadParse at "line:column".
+// How deep arrays and objects may nest in a file read here. No format read needs more than a
+// few dozen levels; writing a value out again, and the readers that walk one, recurse once per
+// level, so a hostile file nested a million deep would exhaust the stack.
+constexpr std::size_t kMaxJsonNesting = 512;
+
+// Where `text` first opens an array or object deeper than kMaxJsonNesting, as a byte offset,
+// or npos when it never does. Only brackets outside strings count; the text need not be valid.
+std::size_t JsonTooDeepAt(std::string_view text);
+
+// The whole input as one JSON value (a leading byte order mark skipped); malformed JSON, or
+// JSON nested deeper than kMaxJsonNesting, fails with kXMPErr_BadParse at "line:column".
 ImportJson ParseImportJson(const ImportContext& context, std::string_view bytes);
 
 // "path.key", and "path[index]"; a member of the top value has no leading dot.

@@ -104,6 +104,11 @@ TEST(ImportPodcastChapters, RefusesBrokenChapters) {
              "10 s"},
             {"title", R"({"chapters": [{"startTime": 0, "title": 5}]})", kXMPErr_BadParse,
              "in:chapters[0].title: should be a string, not a number"},
+            // Nested deep enough to exhaust the stack of anything that walks it back.
+            {"nested too deep",
+             "{\"chapters\": [{\"startTime\": 0, \"x\": \"[[\", \"y\":\n" +
+                 std::string(200000, '[') + std::string(200000, ']') + "}]}",
+             kXMPErr_BadParse, "in:2:510: JSON nested deeper than 512 levels"},
         });
 }
 

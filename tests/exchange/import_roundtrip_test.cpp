@@ -82,7 +82,10 @@ TEST(ImportRoundTrip, CaptionAndChapterFilesComeBackAsTheyWere) {
          "\\= b\n\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=90250\nEND=300000\ntitle=Main\n"},
         {"podcast chapters", XMPImportFormat::PodcastChapters, XMPExportFormat::PodcastChapters,
          "{\n  \"version\": \"1.2.0\",\n  \"chapters\": [\n    {\n      \"startTime\": 0,\n"
-         "      \"endTime\": 90.25,\n      \"title\": \"Opening\"\n    },\n    {\n"
+         "      \"endTime\": 90.25,\n      \"title\": \"Opening\",\n"
+         "      \"url\": \"https://example.com/a\",\n      \"img\": \"a.jpg\",\n"
+         "      \"toc\": false,\n      \"location\": {\n        \"geo\": \"geo:1,2\",\n"
+         "        \"name\": \"Here\"\n      }\n    },\n    {\n"
          "      \"startTime\": 90.25,\n      \"endTime\": 300,\n      \"title\": \"Main\"\n"
          "    }\n  ]\n}\n"},
     };
