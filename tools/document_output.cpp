@@ -58,12 +58,14 @@ void SyncFolder(const std::string& path) {
     }
 }
 
-// Writes `bytes` to `path` through a temporary file beside it, flushed before it takes the
-// name, so that a crash or a full disk leaves the old file whole. `expected` is the file as the
-// command found it: when it did not exist, the name is taken only if it is still free; when it
-// did, the file is replaced only if it is still that file, unchanged.
+// Writes `bytes` to `path` (through a symbolic link, to the file it names) through a temporary
+// file beside it, flushed before it takes the name, so that a crash or a full disk leaves the old
+// file whole. `expected` is the file as the command found it: when it did not exist, the name is
+// taken only if it is still free; when it did, the file is replaced only if it is still that file,
+// unchanged.
 void WriteDurably(const std::string& path, const std::string& bytes, const FileStamp& expected) {
-    std::string temporary = path + ".XXXXXX";
+    const std::string target = WriteTarget(path);
+    std::string temporary = target + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         throw FileProblem(path, "cannot be written: a temporary file beside it cannot be "
@@ -94,14 +96,14 @@ void WriteDurably(const std::string& path, const std::string& bytes, const FileS
         }
         if (!expected.exists) {
             // link() takes the name only while it is free, where rename() would replace.
-            if (::link(temporary.c_str(), path.c_str()) != 0) {
+            if (::link(temporary.c_str(), target.c_str()) != 0) {
                 throw FileProblem(path, errno == EEXIST ? std::string("appeared while the command "
                                                                       "ran; it was not overwritten")
                                                         : "cannot be created: " + ErrnoText(errno));
             }
             named = true;
             ::unlink(temporary.c_str());
-        } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        } else if (::rename(temporary.c_str(), target.c_str()) != 0) {
             throw FileProblem(path, "cannot be replaced: " + ErrnoText(errno));
         }
         named = true;
@@ -111,7 +113,7 @@ void WriteDurably(const std::string& path, const std::string& bytes, const FileS
         }
         throw;
     }
-    SyncFolder(path);
+    SyncFolder(target);
 }
 
 std::string SerializedSidecar(const orvtemporalxmp::SXMPMeta& meta) {

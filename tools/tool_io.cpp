@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace temporal_xmp {
@@ -165,6 +167,27 @@ std::string ReadInputFile(const std::string& path) {
     return content;
 }
 
+std::string WriteTarget(const std::string& path) {
+    // As many links as the system itself follows before it gives up on a path.
+    constexpr int kMaxLinks = 40;
+    std::string current = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        std::error_code error;
+        const std::filesystem::path named = std::filesystem::read_symlink(current, error);
+        if (error) {
+            throw FileProblem(path, "is a symbolic link that cannot be read: " + error.message());
+        }
+        current = named.is_absolute()
+                      ? named.string()
+                      : (std::filesystem::path(current).parent_path() / named).string();
+    }
+    throw FileProblem(path, "is a chain of more than 40 symbolic links");
+}
+
 void WriteOutputFile(const std::string& path, const std::string& text,
                      const std::vector<std::string>& inputs) {
     WriteOutputInPieces(path, inputs,
@@ -193,7 +216,8 @@ void WriteOutputInPieces(const std::string& path, const std::vector<std::string>
     if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
         throw FileProblem(path, "is a directory, not a file");
     }
-    std::string temporary = path + ".XXXXXX";
+    const std::string target = WriteTarget(path);
+    std::string temporary = target + ".XXXXXX";
     Descriptor fd(::mkstemp(temporary.data()));
     if (fd.get() < 0) {
         throw FileProblem(path, "cannot be created: " + ErrnoText(errno));
@@ -217,7 +241,7 @@ void WriteOutputInPieces(const std::string& path, const std::vector<std::string>
         if (::close(fd.release()) != 0) {
             throw FileProblem(path, "cannot be written: " + ErrnoText(errno));
         }
-        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        if (::rename(temporary.c_str(), target.c_str()) != 0) {
             throw FileProblem(path, "cannot be replaced: " + ErrnoText(errno));
         }
     } catch (...) {

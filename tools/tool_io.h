@@ -24,8 +24,15 @@ std::size_t RegularFileSize(const std::string& path);
 // file that cannot be read or an empty one: FileProblem naming it.
 std::string ReadInputFile(const std::string& path);
 
+// The file that writing to `path` changes: `path` itself, or, when it is a symbolic link, the
+// file the link names (through every link of a chain), so that a write through a link changes
+// that file and leaves the link as it was, instead of replacing the link by a copy. A chain of
+// more than 40 links: FileProblem naming `path`.
+std::string WriteTarget(const std::string& path);
+
 // Writes `text` to `path` ("-" or empty: standard output). A file is written whole or not at
-// all: into a temporary file beside it, flushed to disk and renamed over `path` once complete.
+// all: into a temporary file beside it, flushed to disk and renamed over `path` (through a
+// symbolic link, over the file it names) once complete.
 // `inputs` are the files the command read; naming one of them as the output is refused, so that
 // an input is never overwritten. Failures: FileProblem naming `path`.
 void WriteOutputFile(const std::string& path, const std::string& text,

@@ -3,6 +3,7 @@ exporting, and writing tracks and ingredients."""
 
 import math
 import os
+import stat
 import tempfile
 import warnings
 from decimal import Decimal
@@ -271,16 +272,26 @@ class Document:
 
     def write(self, path: Union[str, os.PathLike]) -> None:
         """Writes the packet to ``path`` as a sidecar, through a temporary file in the same
-        folder that is flushed and renamed into place, so a failure leaves any old file whole."""
+        folder that is flushed and renamed into place, so a failure leaves any old file whole.
+        Through a symbolic link it writes the file the link names, and the link stays; a file
+        replaced keeps its permissions, a new one gets those the umask gives."""
         packet = self.to_packet()
-        folder = os.path.dirname(os.path.abspath(path))
+        target = os.path.realpath(path)
+        try:
+            mode = stat.S_IMODE(os.stat(target).st_mode)
+        except FileNotFoundError:
+            mask = os.umask(0)
+            os.umask(mask)
+            mode = 0o666 & ~mask
+        folder = os.path.dirname(target)
         handle, temporary = tempfile.mkstemp(prefix=".temporal-xmp-", dir=folder)
         try:
             with os.fdopen(handle, "wb") as out:
                 out.write(packet)
                 out.flush()
+                os.fchmod(out.fileno(), mode)
                 os.fsync(out.fileno())
-            os.replace(temporary, path)
+            os.replace(temporary, target)
         except BaseException:
             try:
                 os.unlink(temporary)

@@ -1,6 +1,7 @@
 """Reading and writing documents: tracks and markers kept exactly, media bytes, sidecars."""
 
 import os
+import stat
 from fractions import Fraction
 
 import pytest
@@ -144,3 +145,18 @@ def test_a_failed_write_leaves_the_old_file_whole(tmp_path, monkeypatch):
         doc.write(target)
     assert target.read_bytes() == b"old"
     assert os.listdir(tmp_path) == ["clip.xmp"]
+
+
+def test_a_write_through_a_link_changes_the_file_it_names_and_keeps_its_mode(tmp_path):
+    (tmp_path / "store").mkdir()
+    real = tmp_path / "store" / "clip.xmp"
+    real.write_bytes(b"old")
+    real.chmod(0o640)
+    link = tmp_path / "clip.xmp"
+    link.symlink_to(os.path.join("store", "clip.xmp"))
+    doc = tx.new()
+    doc.write(link)
+    assert link.is_symlink()
+    assert tx.read(real).instance_id == doc.instance_id
+    assert stat.S_IMODE(real.stat().st_mode) == 0o640
+    assert sorted(os.listdir(tmp_path / "store")) == ["clip.xmp"]

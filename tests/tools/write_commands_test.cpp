@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -133,6 +134,36 @@ TEST(WriteCommands, AddAndRemoveMarkersInASidecarKeepTheirTimesExact) {
     std::string instance;
     MetaOf(dir.Read("nested.xmp")).GetProperty(kXMP_NS_XMP_MM, "InstanceID", &instance, nullptr);
     EXPECT_NE("T", instance);
+}
+
+TEST(WriteCommands, WritesThroughASymbolicLinkChangeTheFileItNamesAndKeepTheLink) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() + "/store");
+    dir.Write("store/nested.xmp", kNestedSidecar);
+    std::filesystem::create_symlink("store/nested.xmp", dir.Path() + "/nested.xmp");
+    std::filesystem::create_symlink("nested.xmp", dir.Path() + "/again.xmp");
+    // A document changed through a chain of two links, an output written through one.
+    const ToolRun added = RunTool({"add-marker", dir.Path() + "/again.xmp", "--track", "Notes",
+                                   "--start", "1", "--name", "n"},
+                                  dir.Path());
+    ASSERT_EQ(0, added.status) << added.err;
+    std::filesystem::create_symlink("store/out.srt", dir.Path() + "/out.srt");
+    ASSERT_EQ(0, RunTool({"collect", dir.Path() + "/nested.xmp", "--format", "srt", "-o",
+                          dir.Path() + "/out.srt"},
+                         dir.Path())
+                     .status);
+    for (const char* link : {"nested.xmp", "again.xmp", "out.srt"}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() + "/" + link)) << link;
+    }
+    EXPECT_EQ((std::vector<StoredMarker>{{"n", Ticks("1"), 0, ""}}),
+              MarkersOf(dir.Read("store/nested.xmp"), "Notes"));
+    EXPECT_NE(std::string::npos, dir.Read("store/out.srt").find("-->"));
+    std::vector<std::string> stored;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path() + "/store")) {
+        stored.push_back(entry.path().filename().string());
+    }
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ((std::vector<std::string>{"nested.xmp", "out.srt"}), stored);
 }
 
 TEST(WriteCommands, StripKeepsOnlyTheInstanceID) {
