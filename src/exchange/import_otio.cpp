@@ -90,8 +90,9 @@ private:
         }
         for (const double denominator : {1.0, 1001.0}) {
             const double numerator = std::round(rateValue * denominator);
-            const bool exact =
-                std::fabs(rateValue * denominator - numerator) <= 1e-6 && numerator <= 1e12;
+            // A rate below a frame in a million seconds rounds to no frames at all: not a ratio.
+            const bool exact = std::fabs(rateValue * denominator - numerator) <= 1e-6 &&
+                               numerator >= 1 && numerator <= 1e12;
             if (exact && count == std::trunc(count) && std::fabs(count) < 9.0e15) {
                 return static_cast<long double>(m_context.FractionToTicks(
                     path, static_cast<std::int64_t>(count), static_cast<std::int64_t>(denominator),

@@ -71,6 +71,9 @@ TEST(ImportOpenTimelineIO, RefusesWhatIsNotATimeline) {
              "in: not an OpenTimelineIO timeline: no \"OTIO_SCHEMA\": \"Timeline.1\""},
             {"zero rate", head + range("1.0", "0.0") + "}]}}", kXMPErr_BadValue,
              "in:tracks.markers[0].marked_range.start_time.rate: rate 0.0 is not a rate"},
+            // Rounds to no frames per second: divided by as a ratio, it would divide by zero.
+            {"rate near zero", head + range("1.0", "1e-300") + "}]}}", kXMPErr_BadValue,
+             "in:tracks.markers[0]: time past the range of ticks"},
             {"no range", head + "null}]}}", kXMPErr_BadParse,
              "in:tracks.markers[0].marked_range: should be an object, not null"},
         });
