@@ -73,7 +73,15 @@ int Run(const Options& options) {
         imported =
             orvtemporalxmp::ImportTracks(bytes.data(), bytes.size(), format.c_str(), importOptions);
     } catch (const orvtemporalxmp::XMP_Error& error) {
-        throw FileProblem(DisplayName(options.from), error.GetErrMsg());
+        // The library names the input at the head of its message, as the line does already.
+        std::string reason = error.GetErrMsg();
+        const std::string named = importOptions.sourceName + ":";
+        if (reason.compare(0, named.size(), named) == 0) {
+            reason.erase(0, reason.size() > named.size() && reason[named.size()] == ' '
+                                ? named.size() + 1
+                                : named.size());
+        }
+        throw FileProblem(DisplayName(options.from), reason);
     }
 
     EditDocument(options.target, options.write, [&](orvtemporalxmp::XMPDocOpsTemporal& document) {

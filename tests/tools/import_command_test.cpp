@@ -82,8 +82,11 @@ TEST(ImportCommand, BadInputIsRefusedBeforeTheTargetIsTouched) {
         std::string said;
     };
     const std::vector<Case> cases = {
-        {{"--from", dir.Path() + "/broken.json", "--format", "transcript"}, 1, "broken.json"},
-        {{"--from", dir.Path() + "/noend.srt"}, 1, "noend.srt"},
+        // The file is named once, then where in it, then what is wrong.
+        {{"--from", dir.Path() + "/broken.json", "--format", "transcript"},
+         1,
+         "temporal-xmp: " + dir.Path() + "/broken.json: 1:15: malformed JSON: "},
+        {{"--from", dir.Path() + "/noend.srt"}, 1, "/noend.srt: 2:"},
         {{"--from", dir.Path() + "/plain.txt"}, 2, "--format"},
         {{"--from", dir.Path() + "/plain.txt", "--format", "docx"}, 2, "--format"},
         {{"--from", dir.Path() + "/noend.srt", "--rate", "29.97"}, 2, "--rate"},
