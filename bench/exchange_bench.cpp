@@ -36,13 +36,14 @@
 namespace {
 
 using namespace orvtemporalxmp;
+using detail::NewNode;
 using detail::XmpNode;
 using detail::XmpNodePtr;
 
 constexpr std::uint8_t kDefaultFlags = 0x0F; // as the collector's three-argument constructor
 
 XmpNodePtr Simple(const char* name, std::string value) {
-    auto node = std::make_shared<XmpNode>();
+    auto node = NewNode();
     node->nsURI = kXMP_NS_DM;
     node->name = name;
     node->value = std::move(value);
@@ -50,7 +51,7 @@ XmpNodePtr Simple(const char* name, std::string value) {
 }
 
 XmpNodePtr Item() {
-    auto item = std::make_shared<XmpNode>();
+    auto item = NewNode();
     item->name = detail::kArrayItemName;
     item->options = kXMP_PropValueIsStruct;
     return item;

@@ -152,7 +152,7 @@ struct FieldNames {
 
 XmpNodePtr MakeField(const std::string& name, const char* text, std::size_t length) {
     CheckXmlText(std::string_view(text, length), "The marker field value");
-    auto field = std::make_shared<XmpNode>();
+    auto field = NewNode();
     field->nsURI = kXMP_NS_DM;
     field->name = name;
     field->value.assign(text, length);
@@ -176,7 +176,7 @@ public:
         for (const TextField& text : kTextFields) {
             fieldCount += record.*text.pointer != nullptr && record.*text.length != 0 ? 1 : 0;
         }
-        auto marker = std::make_shared<XmpNode>();
+        auto marker = NewNode();
         marker->name = kArrayItemName;
         marker->options = kXMP_PropValueIsStruct;
         marker->children.reserve(fieldCount);
@@ -208,14 +208,14 @@ private:
         if (m_lastParams != nullptr && SameEntries(*m_lastParams, entries, entryCount)) {
             return m_lastParams;
         }
-        auto params = std::make_shared<XmpNode>();
+        auto params = NewNode();
         params->nsURI = kXMP_NS_DM;
         params->name = m_names.cuePointParams;
         params->options = kXMP_PropValueIsArray | kXMP_PropArrayIsOrdered;
         params->children.reserve(entryCount);
         for (std::size_t i = 0; i < entryCount; ++i) {
             const DMO_CuePointEntry& entry = entries[i];
-            auto item = std::make_shared<XmpNode>();
+            auto item = NewNode();
             item->name = kArrayItemName;
             item->options = kXMP_PropValueIsStruct;
             if (entry.keyPtr != nullptr && entry.keyLen != 0) {
@@ -335,7 +335,7 @@ void WriteMarkerItems(SXMPMeta& meta, const XmpPath& path, std::size_t count,
     // Built apart and put in place at the end: the records may point into the array being
     // replaced, and a failure while building leaves the object unchanged.
     MarkerBuilder builder(getEntries);
-    auto array = std::make_shared<XmpNode>();
+    auto array = NewNode();
     if (last.kind == XmpStepKind::Field) {
         array->nsURI = last.nsURI;
         array->name = last.name;

@@ -211,7 +211,7 @@ void SXMPMeta::AppendArrayItem(const char* ns, const char* arrayPath, XMP_Option
                         "Qualifiers cannot be arrays in path '" + path.text + "'");
     }
 
-    auto item = std::make_shared<XmpNode>();
+    auto item = detail::NewNode();
     item->name = detail::kArrayItemName;
     detail::AssignNodeValue(*item, value, itemForm);
 
@@ -286,7 +286,7 @@ SXMPMeta SXMPMeta::Clone(XMP_OptionBits options) const {
 
 void SXMPMeta::EraseAll() {
     // A fresh root rather than clearing in place: the old one may be shared with clones.
-    MetaAccess::Object(*this).root = std::make_shared<XmpNode>();
+    MetaAccess::Object(*this).root = detail::NewNode();
 }
 
 } // namespace orvtemporalxmp

@@ -8,25 +8,25 @@
 
 namespace orvtemporalxmp::detail {
 
-// The header of a slab; the blocks it hands out follow it in the same heap block.
+// The header of a slab; the nodes it hands out follow it in the same heap block.
 //
 // While the arena still cuts from a slab, its count holds kOpen on the arena's behalf: nodes
 // released meanwhile take one each and cannot bring it to zero, and the arena, which counts
 // what it cut without touching the shared count, settles the difference once when it moves
-// on. From then on the count is the number of live blocks. `cut` is only touched by the arena's
+// on. From then on the count is the number of live nodes. `cut` is only touched by the arena's
 // thread, while the slab is its current one.
-struct NodeArena::Slab {
+struct NodeSlab {
     static constexpr std::int64_t kOpen = std::int64_t{1} << 62;
 
     std::atomic<std::int64_t> refs{kOpen};
     char* next;
     char* end;
-    std::int64_t cut = 0; // blocks handed out
+    std::int64_t cut = 0; // nodes handed out
 
-    static Slab* Create(std::size_t bytes) {
+    static NodeSlab* Create(std::size_t bytes) {
         void* memory = ::operator new(bytes);
-        auto* slab = new (memory) Slab;
-        slab->next = static_cast<char*>(memory) + sizeof(Slab);
+        auto* slab = new (memory) NodeSlab;
+        slab->next = static_cast<char*>(memory) + sizeof(NodeSlab);
         slab->end = static_cast<char*>(memory) + bytes;
         return slab;
     }
@@ -34,7 +34,7 @@ struct NodeArena::Slab {
     // Subtracts `count` and frees the slab when nothing is left.
     void Release(std::int64_t count) noexcept {
         if (refs.fetch_sub(count, std::memory_order_acq_rel) == count) {
-            this->~Slab();
+            this->~NodeSlab();
             ::operator delete(this);
         }
     }
@@ -42,45 +42,22 @@ struct NodeArena::Slab {
 
 namespace {
 
-// The most one node with its counts takes, with room to align it; checked where it is cut.
-constexpr std::size_t kNodeBlockBytes = 256;
+static_assert(alignof(XmpNode) <= alignof(std::max_align_t), "slabs align to max_align_t");
+// What one node takes from a slab: nodes follow one another, each at its alignment.
+constexpr std::size_t kNodeBytes =
+    (sizeof(XmpNode) + alignof(XmpNode) - 1) & ~(std::size_t{alignof(XmpNode)} - 1);
+static_assert(sizeof(NodeSlab) % alignof(XmpNode) == 0, "the first node is aligned");
+static_assert(NodeArena::kFirstSlabBytes >= sizeof(NodeSlab) + kNodeBytes,
+              "every slab holds a node");
 
 } // namespace
 
-// The allocator the control block of each node keeps: it knows the slab its block came from.
-template <typename T> struct NodeArena::Allocator {
-    using value_type = T;
-
-    explicit Allocator(Slab* from) noexcept : slab(from) {}
-    template <typename U> Allocator(const Allocator<U>& other) noexcept : slab(other.slab) {}
-
-    T* allocate(std::size_t count) {
-        static_assert(alignof(T) <= alignof(std::max_align_t), "slabs align to max_align_t");
-        const std::size_t bytes = count * sizeof(T);
-        auto at = reinterpret_cast<std::uintptr_t>(slab->next);
-        at = (at + alignof(T) - 1) & ~(std::uintptr_t{alignof(T)} - 1);
-        char* block = reinterpret_cast<char*>(at);
-        if (bytes > kNodeBlockBytes || block + bytes > slab->end) {
-            throw std::bad_alloc(); // SlabWithRoom left kNodeBlockBytes; a node never takes more
-        }
-        slab->next = block + bytes;
-        ++slab->cut;
-        return reinterpret_cast<T*>(block);
-    }
-    void deallocate(T*, std::size_t) noexcept { slab->Release(1); }
-
-    template <typename U> bool operator==(const Allocator<U>& other) const noexcept {
-        return slab == other.slab;
-    }
-    template <typename U> bool operator!=(const Allocator<U>& other) const noexcept {
-        return slab != other.slab;
-    }
-
-    Slab* slab;
-};
-
 NodeArena::~NodeArena() {
     Retire();
+}
+
+void NodeArena::GiveBack(NodeSlab& slab) noexcept {
+    slab.Release(1);
 }
 
 void NodeArena::Retire() noexcept {
@@ -91,8 +68,7 @@ void NodeArena::Retire() noexcept {
 }
 
 NodeArena::Slab& NodeArena::SlabWithRoom() {
-    if (m_slab == nullptr ||
-        static_cast<std::size_t>(m_slab->end - m_slab->next) < kNodeBlockBytes) {
+    if (m_slab == nullptr || static_cast<std::size_t>(m_slab->end - m_slab->next) < kNodeBytes) {
         Slab* fresh = Slab::Create(m_nextSlabBytes);
         Retire();
         m_slab = fresh;
@@ -103,7 +79,11 @@ NodeArena::Slab& NodeArena::SlabWithRoom() {
 
 XmpNodePtr NodeArena::MakeNode() {
     Slab& slab = SlabWithRoom();
-    return std::allocate_shared<XmpNode>(Allocator<XmpNode>(&slab));
+    auto* node = new (slab.next) XmpNode();
+    node->home.slab = &slab; // set, not assigned: assigning a home keeps the old one
+    slab.next += kNodeBytes;
+    ++slab.cut;
+    return XmpNodePtr::Adopt(node);
 }
 
 } // namespace orvtemporalxmp::detail

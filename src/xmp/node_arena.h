@@ -4,9 +4,10 @@
 // A parsed tree is tens of thousands of nodes made in one go, and the heap's bookkeeping for
 // each was a twentieth of the reader's instructions. Here a node is cut from the current slab by
 // moving a pointer. The nodes stay ordinary counted handles (XmpNodePtr): a clone may still hold
-// any of them long after the tree that was parsed is gone, so a slab counts the nodes cut from it
-// that are still alive and goes back to the heap with the last of them, whichever thread
-// releases it. The price is that a slab's memory is held while any one of its nodes lives.
+// any of them long after the tree that was parsed is gone, so each node knows its slab, a slab
+// counts the nodes cut from it that are still alive, and it goes back to the heap with the last
+// of them, whichever thread releases it. The price is that a slab's memory is held while any
+// one of its nodes lives.
 //
 // Slabs start small, so that a packet of a few properties takes little more than its nodes,
 // and double up to kMaxSlabBytes for large packets.
@@ -34,9 +35,11 @@ public:
     // A new empty node in this arena's memory.
     XmpNodePtr MakeNode();
 
+    // Takes back the memory of one node cut from `slab`, whose destructor has run.
+    static void GiveBack(NodeSlab& slab) noexcept;
+
 private:
-    struct Slab;
-    template <typename T> struct Allocator;
+    using Slab = NodeSlab;
 
     // Room for the next node in the current slab, starting a new slab when it is short.
     Slab& SlabWithRoom();

@@ -18,6 +18,8 @@
 #ifndef ORVTEMPORALXMP_XMP_NODE_LIST_H
 #define ORVTEMPORALXMP_XMP_NODE_LIST_H
 
+#include "xmp/counted_ptr.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +31,7 @@
 namespace orvtemporalxmp::detail {
 
 struct XmpNode;
-using XmpNodePtr = std::shared_ptr<XmpNode>;
+using XmpNodePtr = CountedPtr<XmpNode>;
 
 class NodeList {
 public:

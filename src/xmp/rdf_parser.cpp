@@ -258,7 +258,7 @@ XmpNodePtr RdfParser::Finish() {
     }
     state.finished = true;
     if (!state.sawContent) {
-        return std::make_shared<XmpNode>();
+        return NewNode();
     }
     state.Check(XML_Parse(state.parser.get(), nullptr, 0, XML_TRUE));
     if (!state.EndText()) {

@@ -162,8 +162,7 @@ void MarkLanguageAlternative(XmpNode& array) {
 
 } // namespace
 
-RdfTreeBuilder::RdfTreeBuilder()
-    : m_root(std::make_shared<XmpNode>()), m_itemName(kArrayItemName) {}
+RdfTreeBuilder::RdfTreeBuilder() : m_root(NewNode()), m_itemName(kArrayItemName) {}
 
 RdfTreeBuilder::Frame& RdfTreeBuilder::Push(FrameKind kind, XmpNode* node) {
     if (m_depth == m_frames.size()) {

@@ -1,5 +1,7 @@
 #include "xmp/xmp_node.h"
 
+#include "xmp/node_arena.h"
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -71,13 +73,31 @@ XmpNode::~XmpNode() {
     t_pendingRelease = nullptr;
 }
 
+void XmpNode::Destroy(XmpNode* node) noexcept {
+    NodeSlab* slab = node->home.slab;
+    if (slab == nullptr) {
+        delete node;
+        return;
+    }
+    node->~XmpNode();
+    NodeArena::GiveBack(*slab);
+}
+
+XmpNodePtr NewNode() {
+    return XmpNodePtr::Adopt(new XmpNode());
+}
+
+XmpNodePtr NewNode(const XmpNode& copy) {
+    return XmpNodePtr::Adopt(new XmpNode(copy));
+}
+
 XmpNode& MakeWritable(XmpNodePtr& slot) {
     if (!slot) {
-        slot = std::make_shared<XmpNode>();
+        slot = NewNode();
     } else if (slot.use_count() > 1) {
         // Shallow: the copy shares the children and qualifiers, which are made writable in
         // turn only if a write goes down through them.
-        slot = std::make_shared<XmpNode>(*slot);
+        slot = NewNode(*slot);
     }
     return *slot;
 }

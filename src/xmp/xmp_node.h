@@ -31,13 +31,28 @@ namespace orvtemporalxmp::detail {
 // Name of every array item node.
 constexpr const char* kArrayItemName = "[]";
 
+struct NodeSlab;
+
+// Where a node's memory came from: a slab of a NodeArena, or the heap (null). It belongs to
+// the memory, not to what the node says, so copying a node never copies it.
+struct NodeHome {
+    NodeSlab* slab = nullptr;
+
+    NodeHome() noexcept = default;
+    explicit NodeHome(NodeSlab* from) noexcept : slab(from) {}
+    NodeHome(const NodeHome&) noexcept {}
+    NodeHome& operator=(const NodeHome&) noexcept { return *this; }
+};
+
 struct XmpNode {
     InternedURI nsURI;          // namespace of the name; empty for array items
     NodeName name;              // qualified "prefix:local"; kArrayItemName for array items
     std::string value;          // simple values only
     XMP_OptionBits options = 0; // kXMP_Prop... bits
+    NodeRefs refs;              // the handles to this node; in what would be padding
     NodeList children;
     NodeList qualifiers;
+    NodeHome home;
 
     XmpNode() = default;
     XmpNode(const XmpNode&) = default;
@@ -47,7 +62,15 @@ struct XmpNode {
     // Frees the nodes below that no one else holds without recursing once per level, so that
     // no tree, however deep, can exhaust the stack as it goes.
     ~XmpNode();
+
+    // Destroys a node no handle holds any more and gives its memory back where it came from.
+    static void Destroy(XmpNode* node) noexcept;
 };
+
+// A new empty node on the heap, and one with the contents of `copy` (a shallow copy: the
+// lists are shared).
+XmpNodePtr NewNode();
+XmpNodePtr NewNode(const XmpNode& copy);
 
 // Makes the node in `slot` safe to change: when it is shared, replaces it by a shallow copy.
 XmpNode& MakeWritable(XmpNodePtr& slot);
@@ -63,7 +86,7 @@ inline bool HasLocalName(const XmpNode& node, std::string_view localName) {
 }
 
 struct MetaObject {
-    XmpNodePtr root = std::make_shared<XmpNode>();
+    XmpNodePtr root = NewNode();
 };
 
 // Reaches the object behind a handle, for the layer's own code.

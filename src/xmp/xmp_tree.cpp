@@ -187,7 +187,7 @@ SlotRef WritableSlot(XmpNodePtr& root, const XmpPath& path) {
             container = qualifier ? &current->qualifiers : &current->children;
             index = FindNamedChildIndex(*container, step.nsURI, LocalPart(step.name));
             if (index == container->size()) {
-                auto created = std::make_shared<XmpNode>();
+                auto created = NewNode();
                 created->nsURI = step.nsURI;
                 created->name = step.name;
                 if (qualifier) {

@@ -40,7 +40,7 @@ XmpNodePtr Renamed(const XmpNodePtr& source, const std::string& nsURI, const std
     if (source->nsURI == nsURI && source->name == name) {
         return source;
     }
-    auto copy = std::make_shared<XmpNode>(*source);
+    auto copy = NewNode(*source);
     copy->nsURI = nsURI;
     copy->name = name;
     copy->options &= ~kXMP_PropIsQualifier;

@@ -25,6 +25,7 @@
 
 namespace orvtemporalxmp::test {
 
+using detail::NewNode;
 using detail::XmpNode;
 using detail::XmpNodePtr;
 
@@ -37,7 +38,7 @@ public:
     }
 
     XmpNodePtr Tree() {
-        auto root = std::make_shared<XmpNode>();
+        auto root = NewNode();
         const unsigned count = Pick(7);
         for (unsigned i = 0; i < count; ++i) {
             root->children.push_back(Node(Distinct(*root), 0));
@@ -97,7 +98,7 @@ private:
     }
 
     XmpNodePtr Node(const std::pair<const Space*, std::string>& name, int depth) {
-        auto node = std::make_shared<XmpNode>();
+        auto node = NewNode();
         if (name.first != nullptr) {
             node->nsURI = name.first->uri;
             node->name = name.second;
@@ -109,7 +110,7 @@ private:
     }
 
     XmpNodePtr Simple(std::string nsURI, std::string name, const char* value) {
-        auto node = std::make_shared<XmpNode>();
+        auto node = NewNode();
         node->nsURI = std::move(nsURI);
         node->name = std::move(name);
         node->value = value;

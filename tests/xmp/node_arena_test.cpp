@@ -97,5 +97,29 @@ TEST(NodeArena, ParsedNodesOutliveTheirTree) {
     EXPECT_EQ(kept->value, "A title");
 }
 
+// A copy of a node is a node of its own: one handle, on the heap, whatever the original's slab;
+// and assigning one node to another keeps where each lives (the sanitizers see a node given
+// back to the wrong place).
+TEST(NodeArena, CopiesOfNodesKeepTheirOwnCountAndMemory) {
+    XmpNodePtr copy;
+    XmpNodePtr assigned;
+    {
+        NodeArena arena;
+        std::vector<XmpNodePtr> nodes = MakeNodes(arena, 3);
+        const XmpNodePtr second = nodes[1];
+        copy = detail::NewNode(*nodes[1]);
+        EXPECT_EQ(nodes[1].use_count(), 2);
+        EXPECT_EQ(copy.use_count(), 1);
+        assigned = arena.MakeNode();
+        *assigned = *nodes[2];
+        EXPECT_EQ(assigned.use_count(), 1);
+    }
+    EXPECT_EQ(copy->value, "value number 1 long enough for the heap");
+    EXPECT_EQ(assigned->value, "value number 2 long enough for the heap");
+    copy.reset();
+    EXPECT_FALSE(copy);
+    assigned.reset();
+}
+
 } // namespace
 } // namespace orvtemporalxmp

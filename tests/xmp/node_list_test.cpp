@@ -11,6 +11,7 @@
 namespace orvtemporalxmp {
 namespace {
 
+using detail::NewNode;
 using detail::NodeList;
 using detail::XmpNode;
 using detail::XmpNodePtr;
@@ -18,7 +19,7 @@ using detail::XmpNodePtr;
 constexpr std::size_t kChunk = NodeList::kChunk;
 
 XmpNodePtr Named(std::size_t n) {
-    auto node = std::make_shared<XmpNode>();
+    auto node = NewNode();
     node->value = std::to_string(n);
     return node;
 }

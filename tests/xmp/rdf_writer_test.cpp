@@ -16,6 +16,7 @@ namespace orvtemporalxmp {
 namespace {
 
 using detail::MetaAccess;
+using detail::NewNode;
 using detail::XmpNode;
 using test::ExpectXmpError;
 using test::ParseXml;
@@ -289,7 +290,7 @@ TEST(RdfWriter, RefusesTreesThatCannotBeWritten) {
         SXMPMeta meta;
         meta.SetProperty(kXMP_NS_DC, "s", nullptr, kXMP_PropValueIsStruct);
         meta.SetStructField(kXMP_NS_DC, "s", kXMP_NS_DC, "ok", "v");
-        auto field = std::make_shared<XmpNode>();
+        auto field = NewNode();
         field->nsURI = row.nsURI;
         field->name = row.name;
         detail::MakeWritable(MetaAccess::Object(meta).root);
@@ -309,7 +310,7 @@ TEST(RdfWriter, RefusesTreesNestedBeyondTheDepthLimit) {
     detail::XmpNode* deepest =
         &detail::MakeWritable(MetaAccess::Object(meta).root->children.Slot(0));
     for (std::size_t depth = 1; depth < detail::kMaxTreeDepth; ++depth) {
-        auto field = std::make_shared<detail::XmpNode>();
+        auto field = detail::NewNode();
         field->nsURI = kXMP_NS_DC;
         field->name = "dc:s";
         field->options = kXMP_PropValueIsStruct;
@@ -319,7 +320,7 @@ TEST(RdfWriter, RefusesTreesNestedBeyondTheDepthLimit) {
     std::string rdf;
     meta.SerializeToString(&rdf, 0);
     EXPECT_TRUE(ParseXml(rdf).wellFormed);
-    auto tooDeep = std::make_shared<detail::XmpNode>();
+    auto tooDeep = detail::NewNode();
     tooDeep->nsURI = kXMP_NS_DC;
     tooDeep->name = "dc:v";
     deepest->children.push_back(tooDeep);

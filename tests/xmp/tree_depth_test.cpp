@@ -19,6 +19,7 @@ namespace {
 
 using detail::kMaxTreeDepth;
 using detail::MetaAccess;
+using detail::NewNode;
 using detail::XmpNode;
 using detail::XmpNodePtr;
 using test::ExpectXmpError;
@@ -116,7 +117,7 @@ TEST(TreeDepth, RepeatedSelfCopiesStopAtTheBound) {
 XmpNode* Chain(XmpNode& top, std::size_t levels) {
     XmpNode* deepest = &top;
     for (std::size_t i = 0; i < levels; ++i) {
-        auto next = std::make_shared<XmpNode>();
+        auto next = NewNode();
         next->name = "dc:s";
         next->options = kXMP_PropValueIsStruct;
         deepest->children.push_back(next);
@@ -128,14 +129,14 @@ XmpNode* Chain(XmpNode& top, std::size_t levels) {
 TEST(TreeDepth, DestroyingAnyDepthLeavesTheStackAlone) {
     // Far deeper than any stack could take one frame per level.
     constexpr std::size_t kLevels = 1000000;
-    auto root = std::make_shared<XmpNode>();
+    auto root = NewNode();
     XmpNode* middle = Chain(*root, kLevels / 2);
     // A part held elsewhere too, as a clone or a copied subtree holds it, with a qualifier
     // chain hanging off it, must outlive the tree it came from, and whole.
-    auto shared = std::make_shared<XmpNode>();
+    auto shared = NewNode();
     shared->name = "dc:shared";
     middle->children.push_back(shared);
-    auto qualifier = std::make_shared<XmpNode>();
+    auto qualifier = NewNode();
     qualifier->name = "dc:q";
     shared->qualifiers.push_back(qualifier);
     XmpNode* bottom = Chain(*Chain(*qualifier, 10), kLevels / 2);
