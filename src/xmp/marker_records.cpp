@@ -116,7 +116,7 @@ void FillRecord(const XmpNode& marker, DMO_MarkerInfo* record,
         if (!IsStructNode(*item)) {
             continue;
         }
-        // std::string keeps a NUL after its bytes, so the entry texts are NUL-terminated.
+        // A value keeps a NUL after its bytes, so the entry texts are NUL-terminated.
         if (const XmpNode* key = SimpleField(*item, kKey)) {
             entry->keyPtr = key->value.c_str();
             entry->keyLen = key->value.size();

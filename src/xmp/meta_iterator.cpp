@@ -289,7 +289,7 @@ bool TXMPIterator::Next(std::string* ns, std::string* path, std::string* value,
             }
         }
         if (value != nullptr) {
-            *value = node != nullptr ? node->value : std::string();
+            *value = node != nullptr ? node->value.str() : std::string();
         }
         if (options != nullptr) {
             *options = node != nullptr ? node->options : kXMP_PropIsSchemaNode;

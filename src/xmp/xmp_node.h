@@ -14,6 +14,7 @@
 #ifndef ORVTEMPORALXMP_XMP_XMP_NODE_H
 #define ORVTEMPORALXMP_XMP_XMP_NODE_H
 
+#include "xmp/compact_text.h"
 #include "xmp/interned_name.h"
 #include "xmp/interned_uri.h"
 #include "xmp/node_list.h"
@@ -47,7 +48,7 @@ struct NodeHome {
 struct XmpNode {
     InternedURI nsURI;          // namespace of the name; empty for array items
     NodeName name;              // qualified "prefix:local"; kArrayItemName for array items
-    std::string value;          // simple values only
+    CompactText value;          // simple values only
     XMP_OptionBits options = 0; // kXMP_Prop... bits
     NodeRefs refs;              // the handles to this node; in what would be padding
     NodeList children;
@@ -66,6 +67,8 @@ struct XmpNode {
     // Destroys a node no handle holds any more and gives its memory back where it came from.
     static void Destroy(XmpNode* node) noexcept;
 };
+
+static_assert(sizeof(XmpNode) == 64, "a node takes a cache line");
 
 // A new empty node on the heap, and one with the contents of `copy` (a shallow copy: the
 // lists are shared).

@@ -92,7 +92,7 @@ void DumpNode(std::string& out, const detail::XmpNode& node, int depth, bool qua
     const bool composite = (node.options & (kXMP_PropValueIsStruct | kXMP_PropValueIsArray)) != 0;
     if (!composite || !node.value.empty()) {
         out.append(" = ");
-        AppendQuoted(out, node.value);
+        AppendQuoted(out, node.value.str());
     }
     if (style.withURIs && !node.nsURI.empty()) {
         out.append(" <").append(node.nsURI).append(">");

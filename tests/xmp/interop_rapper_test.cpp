@@ -93,7 +93,7 @@ public:
     void Property(const std::string& subject, const std::string& predicate, const XmpNode& node,
                   const std::string& inheritedLang) {
         const XmpNode* lang = LangOf(node);
-        const std::string nodeLang = lang != nullptr ? lang->value : inheritedLang;
+        const std::string nodeLang = lang != nullptr ? lang->value.str() : inheritedLang;
         bool general = false;
         for (const XmpNodePtr& qualifier : node.qualifiers) {
             general = general || qualifier->name != "xml:lang";
@@ -139,9 +139,10 @@ private:
                          attribute ? "" : lang);
             }
         } else if ((node.options & kXMP_PropValueIsURI) != 0) {
-            lines.push_back(subject + " " + predicate + " <" + node.value + ">");
+            lines.push_back(subject + " " + predicate + " <" + node.value.str() + ">");
         } else {
-            lines.push_back(subject + " " + predicate + " " + Literal(node.value, lang, m_compact));
+            lines.push_back(subject + " " + predicate + " " +
+                            Literal(node.value.str(), lang, m_compact));
         }
     }
 
