@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -35,6 +36,20 @@ inline std::atomic<std::int64_t> g_heapPeak{0};
 inline void* CountedAlloc(std::size_t size) {
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    const std::int64_t now = g_heapBytes += static_cast<std::int64_t>(malloc_usable_size(block));
+    std::int64_t peak = g_heapPeak.load();
+    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
+    }
+    return block;
+}
+
+// Blocks asked for with an alignment (the library's node slabs), counted the same way.
+inline void* CountedAlignedAlloc(std::size_t size, std::align_val_t alignment) {
+    void* block = nullptr;
+    const std::size_t align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
+    if (posix_memalign(&block, align, size == 0 ? 1 : size) != 0) {
         throw std::bad_alloc();
     }
     const std::int64_t now = g_heapBytes += static_cast<std::int64_t>(malloc_usable_size(block));
@@ -142,6 +157,24 @@ void operator delete(void* block, std::size_t) noexcept {
     bench_support::CountedFree(block);
 }
 void operator delete[](void* block, std::size_t) noexcept {
+    bench_support::CountedFree(block);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return bench_support::CountedAlignedAlloc(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return bench_support::CountedAlignedAlloc(size, alignment);
+}
+void operator delete(void* block, std::align_val_t) noexcept {
+    bench_support::CountedFree(block);
+}
+void operator delete[](void* block, std::align_val_t) noexcept {
+    bench_support::CountedFree(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+    bench_support::CountedFree(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
     bench_support::CountedFree(block);
 }
 

@@ -56,9 +56,7 @@ public:
     }
 
     bool empty() const noexcept { return size() == 0; }
-    std::size_t size() const noexcept {
-        return IsInline() ? kInline - Tag() : HeapBlock()->size;
-    }
+    std::size_t size() const noexcept { return IsInline() ? kInline - Tag() : HeapBlock()->size; }
     const char* data() const noexcept { return IsInline() ? m_bytes : HeapBlock()->Bytes(); }
     const char* c_str() const noexcept { return data(); }
     std::string_view view() const noexcept { return std::string_view(data(), size()); }

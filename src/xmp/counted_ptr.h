@@ -18,46 +18,56 @@
 
 namespace orvtemporalxmp::detail {
 
-// The count of handles to one node: 32 bits, so that it fits beside a 32-bit member.
+// The count of handles to one node, in 32 bits so that it fits beside a 32-bit member; its top
+// bit is not part of the count but says, for the node's whole life, whether the node was cut
+// from a slab (see NodeArena).
 //
-// Reaching 2^31 handles to one node takes 16 GiB of handles alone; should it ever happen, the
+// Reaching 2^30 handles to one node takes 8 GiB of handles alone; should it ever happen, the
 // count saturates instead of wrapping: it stays far above any count that could bring it back
-// to zero, so the node is never freed while held (it is kept to the end of the process) and
-// still reads as shared, so it is never changed in place.
+// to zero and far below the slab bit, so the node is never freed while held (it is kept to the
+// end of the process) and still reads as shared, so it is never changed in place.
 class NodeRefs {
 public:
-    static constexpr std::uint32_t kSaturationLimit = std::uint32_t{1} << 31;
-    static constexpr std::uint32_t kSaturated = std::uint32_t{3} << 30;
+    static constexpr std::uint32_t kInSlab = std::uint32_t{1} << 31;
+    static constexpr std::uint32_t kSaturationLimit = std::uint32_t{1} << 30;
+    static constexpr std::uint32_t kSaturated = std::uint32_t{3} << 29;
 
     NodeRefs() noexcept = default;
     // A count to start from; nodes start at zero and their first handle makes it one.
-    explicit NodeRefs(std::uint32_t count) noexcept : m_count(count) {}
-    // A copied node is a new node, with no handles yet: the count is never copied.
+    explicit NodeRefs(std::uint32_t count) noexcept : m_word(count) {}
+    // A copied node is a new node, with no handles yet and memory of its own: the word is
+    // never copied.
     NodeRefs(const NodeRefs&) noexcept {}
     NodeRefs& operator=(const NodeRefs&) noexcept { return *this; }
 
     // The first handle of a node no other thread can see yet.
-    void Start() noexcept { m_count.store(1, std::memory_order_relaxed); }
+    void Start(bool inSlab = false) noexcept {
+        m_word.store(1 | (inSlab ? kInSlab : 0), std::memory_order_relaxed);
+    }
     void Retain() noexcept {
-        if (m_count.fetch_add(1, std::memory_order_relaxed) >= kSaturationLimit) {
-            m_count.store(kSaturated, std::memory_order_relaxed);
+        const std::uint32_t before = m_word.fetch_add(1, std::memory_order_relaxed);
+        if ((before & ~kInSlab) >= kSaturationLimit) {
+            m_word.store(kSaturated | (before & kInSlab), std::memory_order_relaxed);
         }
     }
     // Whether that was the last handle.
     bool Release() noexcept {
-        const std::uint32_t before = m_count.fetch_sub(1, std::memory_order_acq_rel);
-        if (before >= kSaturationLimit) {
-            m_count.store(kSaturated, std::memory_order_relaxed);
+        const std::uint32_t before = m_word.fetch_sub(1, std::memory_order_acq_rel);
+        if ((before & ~kInSlab) >= kSaturationLimit) {
+            m_word.store(kSaturated | (before & kInSlab), std::memory_order_relaxed);
             return false;
         }
-        return before == 1;
+        return (before & ~kInSlab) == 1;
     }
     // Acquire, so that a holder that finds itself the only one also sees every change the
     // others made before they let go, and may change the node in place.
-    std::uint32_t Count() const noexcept { return m_count.load(std::memory_order_acquire); }
+    std::uint32_t Count() const noexcept {
+        return m_word.load(std::memory_order_acquire) & ~kInSlab;
+    }
+    bool InSlab() const noexcept { return (m_word.load(std::memory_order_relaxed) & kInSlab) != 0; }
 
 private:
-    std::atomic<std::uint32_t> m_count{0};
+    std::atomic<std::uint32_t> m_word{0};
 };
 
 template <typename Node> class CountedPtr {
@@ -88,10 +98,10 @@ public:
     }
 
     // The first handle to a node just made, which no one else holds or can see.
-    static CountedPtr Adopt(Node* fresh) noexcept {
+    static CountedPtr Adopt(Node* fresh, bool inSlab = false) noexcept {
         CountedPtr handle;
         handle.m_node = fresh;
-        fresh->refs.Start();
+        fresh->refs.Start(inSlab);
         return handle;
     }
 

@@ -23,19 +23,26 @@ struct NodeSlab {
     char* end;
     std::int64_t cut = 0; // nodes handed out
 
-    static NodeSlab* Create(std::size_t bytes) {
-        void* memory = ::operator new(bytes);
+    static constexpr std::align_val_t kAlignment{NodeArena::kSlabBytes};
+
+    static NodeSlab* Create() {
+        void* memory = ::operator new(NodeArena::kSlabBytes, kAlignment);
         auto* slab = new (memory) NodeSlab;
         slab->next = static_cast<char*>(memory) + sizeof(NodeSlab);
-        slab->end = static_cast<char*>(memory) + bytes;
+        slab->end = static_cast<char*>(memory) + NodeArena::kSlabBytes;
         return slab;
+    }
+    // The slab a node was cut from: the one that starts where its address rounds down to.
+    static NodeSlab& Of(XmpNode* node) noexcept {
+        const auto at = reinterpret_cast<std::uintptr_t>(node);
+        return *reinterpret_cast<NodeSlab*>(at & ~(std::uintptr_t{NodeArena::kSlabBytes} - 1));
     }
 
     // Subtracts `count` and frees the slab when nothing is left.
     void Release(std::int64_t count) noexcept {
         if (refs.fetch_sub(count, std::memory_order_acq_rel) == count) {
             this->~NodeSlab();
-            ::operator delete(this);
+            ::operator delete(this, kAlignment);
         }
     }
 };
@@ -47,8 +54,9 @@ static_assert(alignof(XmpNode) <= alignof(std::max_align_t), "slabs align to max
 constexpr std::size_t kNodeBytes =
     (sizeof(XmpNode) + alignof(XmpNode) - 1) & ~(std::size_t{alignof(XmpNode)} - 1);
 static_assert(sizeof(NodeSlab) % alignof(XmpNode) == 0, "the first node is aligned");
-static_assert(NodeArena::kFirstSlabBytes >= sizeof(NodeSlab) + kNodeBytes,
-              "every slab holds a node");
+static_assert((NodeArena::kSlabBytes & (NodeArena::kSlabBytes - 1)) == 0,
+              "a slab is found by rounding down to its size");
+static_assert(NodeArena::kSlabBytes >= sizeof(NodeSlab) + kNodeBytes, "every slab holds a node");
 
 } // namespace
 
@@ -56,7 +64,9 @@ NodeArena::~NodeArena() {
     Retire();
 }
 
-void NodeArena::GiveBack(NodeSlab& slab) noexcept {
+void NodeArena::GiveBack(XmpNode* node) noexcept {
+    NodeSlab& slab = NodeSlab::Of(node);
+    node->~XmpNode();
     slab.Release(1);
 }
 
@@ -69,21 +79,23 @@ void NodeArena::Retire() noexcept {
 
 NodeArena::Slab& NodeArena::SlabWithRoom() {
     if (m_slab == nullptr || static_cast<std::size_t>(m_slab->end - m_slab->next) < kNodeBytes) {
-        Slab* fresh = Slab::Create(m_nextSlabBytes);
+        Slab* fresh = Slab::Create();
         Retire();
         m_slab = fresh;
-        m_nextSlabBytes = std::min(2 * m_nextSlabBytes, kMaxSlabBytes);
     }
     return *m_slab;
 }
 
 XmpNodePtr NodeArena::MakeNode() {
+    if (m_heapNodes < kHeapNodes) {
+        ++m_heapNodes;
+        return NewNode();
+    }
     Slab& slab = SlabWithRoom();
     auto* node = new (slab.next) XmpNode();
-    node->home.slab = &slab; // set, not assigned: assigning a home keeps the old one
     slab.next += kNodeBytes;
     ++slab.cut;
-    return XmpNodePtr::Adopt(node);
+    return XmpNodePtr::Adopt(node, true);
 }
 
 } // namespace orvtemporalxmp::detail

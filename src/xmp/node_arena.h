@@ -4,13 +4,14 @@
 // A parsed tree is tens of thousands of nodes made in one go, and the heap's bookkeeping for
 // each was a twentieth of the reader's instructions. Here a node is cut from the current slab by
 // moving a pointer. The nodes stay ordinary counted handles (XmpNodePtr): a clone may still hold
-// any of them long after the tree that was parsed is gone, so each node knows its slab, a slab
-// counts the nodes cut from it that are still alive, and it goes back to the heap with the last
-// of them, whichever thread releases it. The price is that a slab's memory is held while any
-// one of its nodes lives.
+// any of them long after the tree that was parsed is gone, so a slab counts the nodes cut from
+// it that are still alive and goes back to the heap with the last of them, whichever thread
+// releases it. The price is that a slab's memory is held while any one of its nodes lives.
 //
-// Slabs start small, so that a packet of a few properties takes little more than its nodes,
-// and double up to kMaxSlabBytes for large packets.
+// A node carries no pointer to its slab: slabs are all kSlabBytes long and aligned to that, so
+// a node's slab is its address rounded down, and the node's count says whether it is in one.
+// The first kHeapNodes nodes of a parse come from the heap one by one instead, so that a packet
+// of a few properties takes little more than its nodes.
 #ifndef ORVTEMPORALXMP_XMP_NODE_ARENA_H
 #define ORVTEMPORALXMP_XMP_NODE_ARENA_H
 
@@ -21,10 +22,12 @@
 
 namespace orvtemporalxmp::detail {
 
+struct NodeSlab;
+
 class NodeArena {
 public:
-    static constexpr std::size_t kFirstSlabBytes = std::size_t{2} << 10;
-    static constexpr std::size_t kMaxSlabBytes = std::size_t{64} << 10;
+    static constexpr std::size_t kSlabBytes = std::size_t{32} << 10;
+    static constexpr std::size_t kHeapNodes = 256;
 
     NodeArena() = default;
     NodeArena(const NodeArena&) = delete;
@@ -35,8 +38,8 @@ public:
     // A new empty node in this arena's memory.
     XmpNodePtr MakeNode();
 
-    // Takes back the memory of one node cut from `slab`, whose destructor has run.
-    static void GiveBack(NodeSlab& slab) noexcept;
+    // Destroys a node cut from a slab, whose last handle has gone, and gives its memory back.
+    static void GiveBack(XmpNode* node) noexcept;
 
 private:
     using Slab = NodeSlab;
@@ -46,7 +49,7 @@ private:
     void Retire() noexcept;
 
     Slab* m_slab = nullptr;
-    std::size_t m_nextSlabBytes = kFirstSlabBytes;
+    std::size_t m_heapNodes = 0; // made on the heap so far
 };
 
 } // namespace orvtemporalxmp::detail

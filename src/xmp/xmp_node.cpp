@@ -74,13 +74,11 @@ XmpNode::~XmpNode() {
 }
 
 void XmpNode::Destroy(XmpNode* node) noexcept {
-    NodeSlab* slab = node->home.slab;
-    if (slab == nullptr) {
+    if (!node->refs.InSlab()) {
         delete node;
         return;
     }
-    node->~XmpNode();
-    NodeArena::GiveBack(*slab);
+    NodeArena::GiveBack(node);
 }
 
 XmpNodePtr NewNode() {

@@ -32,19 +32,6 @@ namespace orvtemporalxmp::detail {
 // Name of every array item node.
 constexpr const char* kArrayItemName = "[]";
 
-struct NodeSlab;
-
-// Where a node's memory came from: a slab of a NodeArena, or the heap (null). It belongs to
-// the memory, not to what the node says, so copying a node never copies it.
-struct NodeHome {
-    NodeSlab* slab = nullptr;
-
-    NodeHome() noexcept = default;
-    explicit NodeHome(NodeSlab* from) noexcept : slab(from) {}
-    NodeHome(const NodeHome&) noexcept {}
-    NodeHome& operator=(const NodeHome&) noexcept { return *this; }
-};
-
 struct XmpNode {
     InternedURI nsURI;          // namespace of the name; empty for array items
     NodeName name;              // qualified "prefix:local"; kArrayItemName for array items
@@ -53,7 +40,6 @@ struct XmpNode {
     NodeRefs refs;              // the handles to this node; in what would be padding
     NodeList children;
     NodeList qualifiers;
-    NodeHome home;
 
     XmpNode() = default;
     XmpNode(const XmpNode&) = default;
@@ -68,7 +54,7 @@ struct XmpNode {
     static void Destroy(XmpNode* node) noexcept;
 };
 
-static_assert(sizeof(XmpNode) == 64, "a node takes a cache line");
+static_assert(sizeof(XmpNode) == 56, "a node is 56 bytes");
 
 // A new empty node on the heap, and one with the contents of `copy` (a shallow copy: the
 // lists are shared).

@@ -28,6 +28,22 @@ TEST(CountedPtr, ACountAtTheLimitSaturatesInsteadOfWrapping) {
     ordinary.Retain();
     EXPECT_FALSE(ordinary.Release());
     EXPECT_TRUE(ordinary.Release());
+
+    // Whether the node is in a slab is kept through every count, the saturated one included.
+    NodeRefs inSlab;
+    inSlab.Start(true);
+    inSlab.Retain();
+    EXPECT_EQ(inSlab.Count(), 2u);
+    EXPECT_FALSE(inSlab.Release());
+    EXPECT_TRUE(inSlab.InSlab());
+    EXPECT_TRUE(inSlab.Release());
+    EXPECT_TRUE(inSlab.InSlab());
+    NodeRefs saturatedInSlab(NodeRefs::kInSlab | (NodeRefs::kSaturationLimit - 1));
+    saturatedInSlab.Retain();
+    saturatedInSlab.Retain();
+    EXPECT_EQ(saturatedInSlab.Count(), NodeRefs::kSaturated);
+    EXPECT_FALSE(saturatedInSlab.Release());
+    EXPECT_TRUE(saturatedInSlab.InSlab());
 }
 
 TEST(CountedPtr, AHandleIsOnePointerAndCountsInTheNode) {

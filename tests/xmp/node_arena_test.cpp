@@ -15,7 +15,7 @@ namespace {
 using detail::NodeArena;
 using detail::XmpNodePtr;
 
-// Enough nodes to fill several slabs of every size, the largest included.
+// Enough nodes to pass the first ones, made on the heap, and fill several slabs.
 constexpr std::size_t kManyNodes = 5000;
 
 std::vector<XmpNodePtr> MakeNodes(NodeArena& arena, std::size_t count) {
@@ -105,17 +105,22 @@ TEST(NodeArena, CopiesOfNodesKeepTheirOwnCountAndMemory) {
     XmpNodePtr assigned;
     {
         NodeArena arena;
-        std::vector<XmpNodePtr> nodes = MakeNodes(arena, 3);
-        const XmpNodePtr second = nodes[1];
-        copy = detail::NewNode(*nodes[1]);
-        EXPECT_EQ(nodes[1].use_count(), 2);
+        // Past the nodes made on the heap: these come from a slab.
+        std::vector<XmpNodePtr> nodes = MakeNodes(arena, NodeArena::kHeapNodes + 3);
+        const XmpNodePtr& fromSlab = nodes[NodeArena::kHeapNodes + 1];
+        const XmpNodePtr second = fromSlab;
+        copy = detail::NewNode(*fromSlab);
+        EXPECT_EQ(fromSlab.use_count(), 2);
         EXPECT_EQ(copy.use_count(), 1);
-        assigned = arena.MakeNode();
-        *assigned = *nodes[2];
+        assigned = detail::NewNode();
+        *assigned = *nodes[NodeArena::kHeapNodes + 2];
         EXPECT_EQ(assigned.use_count(), 1);
+        *nodes[NodeArena::kHeapNodes] = *nodes[0]; // and a heap node into a slab node
     }
-    EXPECT_EQ(copy->value, "value number 1 long enough for the heap");
-    EXPECT_EQ(assigned->value, "value number 2 long enough for the heap");
+    EXPECT_EQ(copy->value, "value number " + std::to_string(NodeArena::kHeapNodes + 1) +
+                               " long enough for the heap");
+    EXPECT_EQ(assigned->value, "value number " + std::to_string(NodeArena::kHeapNodes + 2) +
+                                   " long enough for the heap");
     copy.reset();
     EXPECT_FALSE(copy);
     assigned.reset();
