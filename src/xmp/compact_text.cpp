@@ -70,7 +70,8 @@ CompactText& CompactText::append(std::string_view text) {
         return *this;
     }
     // Text read in pieces grows by doubling, so that a value of many pieces costs linear time.
-    const std::size_t capacity = IsInline() ? size : std::max(size, std::min(kMaxSize, 2 * old));
+    const std::size_t doubled = old > kMaxSize / 2 ? kMaxSize : 2 * old;
+    const std::size_t capacity = IsInline() ? size : std::max(size, doubled);
     Block* block = NewBlock(capacity);
     std::memcpy(block->Bytes(), data(), old);
     std::memcpy(block->Bytes() + old, text.data(), text.size());
