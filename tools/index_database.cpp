@@ -16,7 +16,7 @@ using orvtemporalxmp::TIME_UNSPECIFIED;
 using orvtemporalxmp::XMPIndexedMarker;
 
 // Markers go in this many rows to a statement: one statement's fixed cost (and the bookkeeping
-// of the ids, done once per statement) is shared by the rows; 32 rows of 19 columns stay far
+// of the ids, done once per statement) is shared by the rows; 32 rows of 12 columns stay far
 // below SQLite's limit of parameters.
 constexpr std::size_t kMarkerRowsPerStatement = 32;
 
@@ -93,13 +93,16 @@ std::int64_t ColumnTicks(sqlite3_stmt* statement, int column) {
 }
 
 constexpr const char* kSearch = R"(
-SELECT files.path, markers.name, markers.comment, markers.type, markers.track_name,
-       markers.track_type, markers.speaker, markers.probability, markers.source_instance_id,
-       markers.source_file_path, markers.nesting_path, markers.depth, markers.start_ticks,
-       markers.duration_ticks, markers.rate_numerator, markers.rate_denominator
+SELECT files.path, markers.name, markers.comment, markers.type, marker_origins.track_name,
+       marker_origins.track_type, markers.speaker, markers.probability,
+       marker_origins.source_instance_id, marker_origins.source_file_path,
+       marker_origins.nesting_path, marker_origins.depth, markers.start_ticks,
+       markers.duration_ticks, marker_origins.rate_numerator, marker_origins.rate_denominator
 FROM marker_text
 JOIN markers ON markers.id = marker_text.rowid
 JOIN files ON files.id = markers.file_id
+JOIN marker_origins
+    ON marker_origins.file_id = markers.file_id AND marker_origins.position = markers.origin
 WHERE marker_text MATCH ?1
   AND (?2 IS NULL OR markers.speaker = ?2)
   AND (?3 IS NULL OR markers.type = ?3)
@@ -171,7 +174,7 @@ void IndexDatabase::CreateOrCheckSchema() {
     const orvtemporalxmp::XMPArchiveIndexStatements& statements =
         orvtemporalxmp::ArchiveIndexStatements();
     m_forgetFileText = Prepare(statements.forgetFileText);
-    for (const char* table : {"markers", "tracks", "ingredients"}) {
+    for (const char* table : {"markers", "marker_origins", "tracks", "ingredients"}) {
         m_forgetFileRows.push_back(
             Prepare((std::string("DELETE FROM ") + table +
                      " WHERE file_id = (SELECT id FROM files WHERE path = ?1)")
@@ -183,6 +186,7 @@ void IndexDatabase::CreateOrCheckSchema() {
     m_insertFile = Prepare(statements.insertFile);
     m_insertTrack = Prepare(statements.insertTrack);
     m_insertIngredient = Prepare(statements.insertIngredient);
+    m_insertOrigin = Prepare(statements.insertOrigin);
     m_insertMarker = Prepare(statements.insertMarker);
     const std::string markers = MultiRowInsert(statements.insertMarker, kMarkerRowsPerStatement);
     m_insertMarkers = Prepare(markers.c_str());
@@ -366,6 +370,11 @@ void IndexDatabase::Write(IndexedFile file, bool mayBeKnown) {
         sqlite3_bind_int64(m_insertIngredient, 1, fileID);
         BindCells(m_insertIngredient, 2, file, cells, kIngredientCells);
         step(m_insertIngredient);
+    }
+    for (std::size_t i = 0; i < file.originCount; ++i, cells += kOriginCells) {
+        sqlite3_bind_int64(m_insertOrigin, 1, fileID);
+        BindCells(m_insertOrigin, 2, file, cells, kOriginCells);
+        step(m_insertOrigin);
     }
     if (file.markerCount == 0) {
         m_written.push_back(std::move(file)); // nothing of it is needed later

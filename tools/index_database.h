@@ -92,7 +92,7 @@ private:
     sqlite3* m_db = nullptr;
     std::vector<sqlite3_stmt*> m_statements;
     sqlite3_stmt* m_forgetFileText = nullptr;
-    std::vector<sqlite3_stmt*> m_forgetFileRows; // markers, tracks, ingredients
+    std::vector<sqlite3_stmt*> m_forgetFileRows; // markers, origins, tracks, ingredients
     sqlite3_stmt* m_forgetFile = nullptr;
     sqlite3_stmt* m_lastMarkerID = nullptr;
     sqlite3_stmt* m_indexNewText = nullptr;
@@ -100,6 +100,7 @@ private:
     sqlite3_stmt* m_insertFile = nullptr;
     sqlite3_stmt* m_insertTrack = nullptr;
     sqlite3_stmt* m_insertIngredient = nullptr;
+    sqlite3_stmt* m_insertOrigin = nullptr;
     sqlite3_stmt* m_insertMarker = nullptr;
     sqlite3_stmt* m_insertMarkers = nullptr; // kMarkerRowsPerStatement rows at once
     // The files whose markers are not all written yet, and those markers in order.

@@ -3,6 +3,9 @@
 #include <orvtemporalxmp/temporal_types.h>
 
 #include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace temporal_xmp {
 
@@ -65,6 +68,26 @@ void AddFileRow(RowBuilder& row, const std::string& path, std::int64_t size,
     row.Count(summary.nestingDepth);
 }
 
+// The origin a marker shares with the other markers of its track, source and path, as one key:
+// each text after its length, so that no text can run into the next.
+std::string OriginKey(const orvtemporalxmp::XMPIndexedMarker& m) {
+    std::string key;
+    for (const std::string* text :
+         {&m.trackName, &m.trackType, &m.sourceInstanceID, &m.sourceFilePath, &m.nestingPath}) {
+        key += std::to_string(text->size()) + ':' + *text;
+    }
+    return key + std::to_string(m.depth) + '/' + std::to_string(m.rate.numerator) + '/' +
+           std::to_string(m.rate.denominator);
+}
+
+bool SameOrigin(const orvtemporalxmp::XMPIndexedMarker& a,
+                const orvtemporalxmp::XMPIndexedMarker& b) {
+    return a.trackName == b.trackName && a.trackType == b.trackType &&
+           a.sourceInstanceID == b.sourceInstanceID && a.sourceFilePath == b.sourceFilePath &&
+           a.nestingPath == b.nestingPath && a.depth == b.depth &&
+           a.rate.numerator == b.rate.numerator && a.rate.denominator == b.rate.denominator;
+}
+
 } // namespace
 
 IndexedFile MakeIndexedFile(const std::string& path, std::int64_t size, std::int64_t modifiedNs,
@@ -79,13 +102,38 @@ IndexedFile MakeIndexedFile(const std::string& path, std::int64_t size, std::int
     file.trackCount = summary.tracks.size();
     file.ingredientCount = summary.ingredients.size();
     file.markerCount = document.markers.size();
-    file.cells.reserve(kFileCells + file.trackCount * kTrackCells +
-                       file.ingredientCount * kIngredientCells + file.markerCount * kMarkerCells);
-    std::size_t textSize = path.size() + reason.size() + packetKind.size();
+    // Each marker's origin, numbered in the order the markers first name them.
+    std::unordered_map<std::string, std::int64_t> originNumbers;
+    std::vector<const orvtemporalxmp::XMPIndexedMarker*> origins; // the first marker of each
+    std::vector<std::int64_t> markerOrigins;
+    markerOrigins.reserve(file.markerCount);
+    const orvtemporalxmp::XMPIndexedMarker* previous = nullptr;
     for (const orvtemporalxmp::XMPIndexedMarker& m : document.markers) {
-        textSize += m.name.size() + m.comment.size() + m.type.size() + m.trackName.size() +
-                    m.trackType.size() + m.speaker.size() + m.probability.size() +
-                    m.sourceInstanceID.size() + m.sourceFilePath.size() + m.nestingPath.size();
+        // A track's markers come one after another: most share the previous one's origin.
+        if (previous != nullptr && SameOrigin(m, *previous)) {
+            markerOrigins.push_back(markerOrigins.back());
+            continue;
+        }
+        const auto found =
+            originNumbers.emplace(OriginKey(m), static_cast<std::int64_t>(origins.size()));
+        if (found.second) {
+            origins.push_back(&m);
+        }
+        markerOrigins.push_back(found.first->second);
+        previous = &m;
+    }
+    file.originCount = origins.size();
+    file.cells.reserve(kFileCells + file.trackCount * kTrackCells +
+                       file.ingredientCount * kIngredientCells + file.originCount * kOriginCells +
+                       file.markerCount * kMarkerCells);
+    std::size_t textSize = path.size() + reason.size() + packetKind.size();
+    for (const orvtemporalxmp::XMPIndexedMarker* m : origins) {
+        textSize += m->trackName.size() + m->trackType.size() + m->sourceInstanceID.size() +
+                    m->sourceFilePath.size() + m->nestingPath.size();
+    }
+    for (const orvtemporalxmp::XMPIndexedMarker& m : document.markers) {
+        textSize += m.name.size() + m.comment.size() + m.type.size() + m.speaker.size() +
+                    m.probability.size();
     }
     file.text.reserve(textSize);
 
@@ -112,25 +160,31 @@ IndexedFile MakeIndexedFile(const std::string& path, std::int64_t size, std::int
         row.Flag(ingredient.masked);
         row.Flag(ingredient.inPantry);
     }
-    for (const orvtemporalxmp::XMPIndexedMarker& m : document.markers) {
+    position = 0;
+    for (const orvtemporalxmp::XMPIndexedMarker* m : origins) {
+        row.Integer(position++);
+        row.Text(m->trackName);
+        row.Text(m->trackType);
+        row.Text(m->sourceInstanceID);
+        row.Text(m->sourceFilePath);
+        row.Text(m->nestingPath);
+        row.Count(m->depth);
+        row.Integer(m->rate.numerator);
+        row.Integer(m->rate.denominator);
+    }
+    for (std::size_t i = 0; i < file.markerCount; ++i) {
+        const orvtemporalxmp::XMPIndexedMarker& m = document.markers[i];
+        row.Integer(markerOrigins[i]);
         row.Text(m.name);
         row.Text(m.comment);
         row.Text(m.type);
-        row.Text(m.trackName);
-        row.Text(m.trackType);
         row.Text(m.speaker);
         row.Text(m.probability);
-        row.Text(m.sourceInstanceID);
-        row.Text(m.sourceFilePath);
-        row.Text(m.nestingPath);
-        row.Count(m.depth);
         row.Integer(m.start);
         row.Ticks(m.duration);
         row.Integer(m.originalStart);
         row.Ticks(m.originalDuration);
         row.Flag(m.reversed);
-        row.Integer(m.rate.numerator);
-        row.Integer(m.rate.denominator);
     }
     if (row.Overflowed()) {
         return MakeIndexedFile(path, size, modifiedNs, "failed",

@@ -30,7 +30,8 @@ struct IndexCell {
 constexpr std::size_t kFileCells = 9;
 constexpr std::size_t kTrackCells = 6;
 constexpr std::size_t kIngredientCells = 9;
-constexpr std::size_t kMarkerCells = 18;
+constexpr std::size_t kOriginCells = 9;
+constexpr std::size_t kMarkerCells = 11;
 
 // One file's outcome, ready to be written: its rows when it was indexed, the reason when it
 // holds no XMP or could not be read.
@@ -40,9 +41,10 @@ struct IndexedFile {
     std::string reason;
     std::size_t trackCount = 0;
     std::size_t ingredientCount = 0;
+    std::size_t originCount = 0;
     std::size_t markerCount = 0;
-    // The file's row, then trackCount rows of tracks, ingredientCount of ingredients and
-    // markerCount of markers.
+    // The file's row, then trackCount rows of tracks, ingredientCount of ingredients,
+    // originCount of marker origins and markerCount of markers.
     std::vector<IndexCell> cells;
     std::string text;
 

@@ -58,17 +58,22 @@ ORVTEMPORALXMP_API XMPIndexedDocument IndexDocument(const SXMPMeta& meta);
 // The statements that create the index in SQLite (with its FTS5 full-text module), each
 // complete and idempotent ("CREATE ... IF NOT EXISTS"), to be run in order. The tables:
 // files (one row per file seen, with its size, modification time and what became of it),
-// tracks, ingredients and markers of each file, and marker_text, the full-text index over the
-// markers' names, comments and speakers, whose rowid is the marker's id (kept by the writer,
-// see ArchiveIndexStatements).
+// tracks, ingredients, marker origins and markers of each file, and marker_text, the full-text
+// index over the markers' names, comments and speakers, whose rowid is the marker's id (kept
+// by the writer, see ArchiveIndexStatements). A marker origin is what the markers of one track
+// of one source reached by one path share: the track's name and type, the source's instance
+// ID and file path, the nesting path and depth, and the rate; each file numbers its origins
+// from 0 in the order its markers (in the collector's order) first name them, and a marker
+// row holds that number.
 ORVTEMPORALXMP_API const std::vector<std::string>& ArchiveIndexSchema();
 
 // The statements that write the index, their parameters numbered in the order of the columns
 // they name, so that every writer binds them alike. Times that are open-ended
 // (TIME_UNSPECIFIED) are written as NULL.
 // A transaction of files starts with lastMarkerID; each file is written as forgetFileText and
-// forgetFile (whatever the index held of it), then insertFile, its tracks, ingredients and
-// markers; indexNewText with the last marker ID from the start ends the transaction.
+// forgetFile (whatever the index held of it), then insertFile, its tracks, ingredients,
+// origins and markers; indexNewText with the last marker ID from the start ends the
+// transaction.
 struct XMPArchiveIndexStatements {
     const char* forgetFileText;   // ?1 path; takes the file's markers out of the text index
     const char* forgetFile;       // ?1 path; the file's rows go with it
@@ -78,21 +83,21 @@ struct XMPArchiveIndexStatements {
                                   // rate_denominator, marker_count
     const char* insertIngredient; // file_id, position, instance_id, document_id, file_path,
                                   // from_part, to_part, part_mapping, masked, in_pantry
-    const char* insertMarker;     // file_id, name, comment, type, track_name, track_type,
-                                  // speaker, probability, source_instance_id,
-                                  // source_file_path, nesting_path, depth, start_ticks,
-                                  // duration_ticks, original_start_ticks,
-                                  // original_duration_ticks, reversed, rate_numerator,
-                                  // rate_denominator
+    const char* insertMarker;     // file_id, origin, name, comment, type, speaker,
+                                  // probability, start_ticks, duration_ticks,
+                                  // original_start_ticks, original_duration_ticks, reversed
     const char* lastMarkerID;     // answers the largest marker id so far (0 for none)
     const char* indexNewText;     // ?1 that id; puts the markers written since into the text
                                   // index
+    const char* insertOrigin;     // file_id, position, track_name, track_type,
+                                  // source_instance_id, source_file_path, nesting_path,
+                                  // depth, rate_numerator, rate_denominator
 };
 ORVTEMPORALXMP_API const XMPArchiveIndexStatements& ArchiveIndexStatements();
 
 // The version of that schema, kept in SQLite's user_version; a reader meeting another version
 // must not read the index as this one.
-constexpr int kArchiveIndexSchemaVersion = 1;
+constexpr int kArchiveIndexSchemaVersion = 2;
 
 // A plain-words search as an FTS5 query: each word a quoted phrase, all of them required, so
 // that no character of the user's text is taken as query syntax. Empty when the text holds no

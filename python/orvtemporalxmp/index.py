@@ -121,6 +121,23 @@ def index_partition_to_jsonl(files: List[FoundFile], path: str) -> Tuple[str, in
     return path, len(results)
 
 
+def marker_rows(file_id: int, markers: List[tuple]) -> Tuple[List[tuple], List[tuple]]:
+    """A file's markers, as index_packet gives them, as the rows of the index: the origins they
+    share (track, source, path and rate), numbered in the order the markers first name them,
+    and the markers, each naming its origin by that number."""
+    numbers: Dict[tuple, int] = {}
+    rows = []
+    for (name, comment, kind, track_name, track_type, speaker, probability, source_instance_id,
+         source_file_path, nesting_path, depth, start, duration, original_start,
+         original_duration, reversed_, rate_numerator, rate_denominator) in markers:
+        origin = numbers.setdefault((track_name, track_type, source_instance_id,
+                                     source_file_path, nesting_path, depth, rate_numerator,
+                                     rate_denominator), len(numbers))
+        rows.append((file_id, origin, name, comment, kind, speaker, probability, start, duration,
+                     original_start, original_duration, reversed_))
+    return [(file_id, number, *key) for key, number in numbers.items()], rows
+
+
 class ArchiveIndex:
     """The SQLite index, in the schema the library defines."""
 
@@ -173,7 +190,9 @@ class ArchiveIndex:
                 cursor.executemany(s["insert_track"], [(file_id, *row) for row in r["tracks"]])
                 cursor.executemany(s["insert_ingredient"],
                                    [(file_id, *row) for row in r["ingredients"]])
-                cursor.executemany(s["insert_marker"], [(file_id, *row) for row in r["markers"]])
+                origins, markers = marker_rows(file_id, r["markers"])
+                cursor.executemany(s["insert_origin"], origins)
+                cursor.executemany(s["insert_marker"], markers)
             cursor.execute(s["index_new_text"], (last_marker,))
             cursor.execute("COMMIT")
         except BaseException:

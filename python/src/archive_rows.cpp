@@ -14,8 +14,9 @@ using namespace pybind11::literals;
 namespace {
 
 // One packet's rows: the file's own columns after its path, size, modification time and
-// status, then tracks, ingredients and markers without their file_id, each a tuple in the
-// order of ArchiveIndexStatements().
+// status, then tracks and ingredients without their file_id, each a tuple in the order of
+// ArchiveIndexStatements(), and the markers with every field of their own and of their origin
+// (the writer splits them into the two tables).
 py::dict IndexPacket(const py::bytes& data) {
     const std::string packet = data;
     XMPIndexedDocument document;
@@ -64,7 +65,7 @@ void BindArchiveIndex(py::module_& m) {
                         "last_marker_id"_a = s.lastMarkerID, "index_new_text"_a = s.indexNewText,
                         "insert_file"_a = s.insertFile, "insert_track"_a = s.insertTrack,
                         "insert_ingredient"_a = s.insertIngredient,
-                        "insert_marker"_a = s.insertMarker);
+                        "insert_origin"_a = s.insertOrigin, "insert_marker"_a = s.insertMarker);
     });
     m.def("index_packet", &IndexPacket, "packet"_a);
 }

@@ -23,10 +23,13 @@ QUERIES = {
     "ingredients": "SELECT f.path, i.position, i.instance_id, i.document_id, i.file_path,"
                    " i.from_part, i.to_part, i.part_mapping, i.masked, i.in_pantry"
                    " FROM ingredients i JOIN files f ON f.id = i.file_id ORDER BY 1, 2",
-    "markers": "SELECT f.path, m.name, m.comment, m.type, m.track_name, m.track_type, m.speaker,"
-               " m.probability, m.source_instance_id, m.source_file_path, m.nesting_path,"
-               " m.depth, m.start_ticks, m.duration_ticks, m.original_start_ticks,"
-               " m.original_duration_ticks, m.reversed, m.rate_numerator, m.rate_denominator"
+    "origins": "SELECT f.path, o.position, o.track_name, o.track_type, o.source_instance_id,"
+               " o.source_file_path, o.nesting_path, o.depth, o.rate_numerator,"
+               " o.rate_denominator FROM marker_origins o JOIN files f ON f.id = o.file_id"
+               " ORDER BY 1, 2",
+    "markers": "SELECT f.path, m.origin, m.name, m.comment, m.type, m.speaker, m.probability,"
+               " m.start_ticks, m.duration_ticks, m.original_start_ticks,"
+               " m.original_duration_ticks, m.reversed"
                " FROM markers m JOIN files f ON f.id = m.file_id ORDER BY f.path, m.id",
     "text": "SELECT f.path, m.name FROM marker_text JOIN markers m ON m.id = marker_text.rowid"
             " JOIN files f ON f.id = m.file_id WHERE marker_text MATCH 'budget'"

@@ -69,6 +69,11 @@ const std::vector<std::string>& ArchiveIndexSchema() {
     // which saves a row per marker; an index made with those sizes is read and written alike.
     // The status check compares three times rather than use IN: for a list after IN, SQLite
     // builds a temporary table each time it checks a row.
+    // What the markers of one track of one source reached by one path repeat (the track, the
+    // source, the path, the rate) is kept once per file in marker_origins, numbered from 0 in
+    // the order the markers first name it; a marker names its origin by that number. A marker
+    // row is then some 40% smaller and has 7 fewer columns to bind, check and encode, which is
+    // most of what writing a marker costs.
     static const std::vector<std::string> schema = {
         R"(CREATE TABLE IF NOT EXISTS files (
     id INTEGER PRIMARY KEY,
@@ -103,27 +108,32 @@ const std::vector<std::string>& ArchiveIndexSchema() {
     masked INTEGER NOT NULL,
     in_pantry INTEGER NOT NULL,
     PRIMARY KEY (file_id, position)) WITHOUT ROWID)",
-        R"(CREATE TABLE IF NOT EXISTS markers (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
+        R"(CREATE TABLE IF NOT EXISTS marker_origins (
     file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE,
-    name TEXT NOT NULL,
-    comment TEXT NOT NULL,
-    type TEXT NOT NULL,
+    position INTEGER NOT NULL,
     track_name TEXT NOT NULL,
     track_type TEXT NOT NULL,
-    speaker TEXT NOT NULL,
-    probability TEXT NOT NULL,
     source_instance_id TEXT NOT NULL,
     source_file_path TEXT NOT NULL,
     nesting_path TEXT NOT NULL,
     depth INTEGER NOT NULL,
+    rate_numerator INTEGER NOT NULL,
+    rate_denominator INTEGER NOT NULL,
+    PRIMARY KEY (file_id, position)) WITHOUT ROWID)",
+        R"(CREATE TABLE IF NOT EXISTS markers (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE,
+    origin INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    comment TEXT NOT NULL,
+    type TEXT NOT NULL,
+    speaker TEXT NOT NULL,
+    probability TEXT NOT NULL,
     start_ticks INTEGER NOT NULL,
     duration_ticks INTEGER,
     original_start_ticks INTEGER NOT NULL,
     original_duration_ticks INTEGER,
-    reversed INTEGER NOT NULL,
-    rate_numerator INTEGER NOT NULL,
-    rate_denominator INTEGER NOT NULL))",
+    reversed INTEGER NOT NULL))",
         "CREATE INDEX IF NOT EXISTS markers_by_file ON markers(file_id)",
         R"(CREATE VIRTUAL TABLE IF NOT EXISTS marker_text USING fts5(
     name, comment, speaker, content='markers', content_rowid='id', columnsize=0))",
@@ -144,15 +154,18 @@ const XMPArchiveIndexStatements& ArchiveIndexStatements() {
         "INSERT INTO ingredients (file_id, position, instance_id, document_id, file_path,"
         " from_part, to_part, part_mapping, masked, in_pantry)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-        "INSERT INTO markers (file_id, name, comment, type, track_name, track_type, speaker,"
-        " probability, source_instance_id, source_file_path, nesting_path, depth, start_ticks,"
-        " duration_ticks, original_start_ticks, original_duration_ticks, reversed,"
-        " rate_numerator, rate_denominator)"
-        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17,"
-        " ?18, ?19)",
+        // OR FAIL: a failing row fails the run, whose transaction is rolled back, so the
+        // statement need not undo its own rows; with the default (ABORT) a statement of many
+        // rows keeps a journal of every page it touches to be able to.
+        "INSERT OR FAIL INTO markers (file_id, origin, name, comment, type, speaker, probability,"
+        " start_ticks, duration_ticks, original_start_ticks, original_duration_ticks, reversed)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
         "SELECT coalesce(max(id), 0) FROM markers",
         "INSERT INTO marker_text (rowid, name, comment, speaker)"
         " SELECT id, name, comment, speaker FROM markers WHERE id > ?1",
+        "INSERT INTO marker_origins (file_id, position, track_name, track_type,"
+        " source_instance_id, source_file_path, nesting_path, depth, rate_numerator,"
+        " rate_denominator) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
     };
     return statements;
 }

@@ -153,6 +153,15 @@ TEST(IndexCommand, LaterRunsReadOnlyWhatChangedAndForgetWhatIsGone) {
     // earlier rows.
     OpenIndex index(archive.index);
     EXPECT_EQ(index.Rows("PRAGMA foreign_key_check"), "");
+    // Every marker finds its origin, and no file holds one origin twice.
+    EXPECT_EQ(index.Rows("SELECT count(*) FROM markers m LEFT JOIN marker_origins o"
+                         " ON o.file_id = m.file_id AND o.position = m.origin"
+                         " WHERE o.file_id IS NULL"),
+              "|0\n");
+    EXPECT_EQ(index.Rows("SELECT count(*) FROM (SELECT DISTINCT file_id, track_name, track_type,"
+                         " source_instance_id, source_file_path, nesting_path, depth,"
+                         " rate_numerator, rate_denominator FROM marker_origins)"),
+              index.Rows("SELECT count(*) FROM marker_origins"));
 }
 
 // A sidecar of `count` words at one second each, "word <k>", every seventh of them also
@@ -240,7 +249,8 @@ std::string Contents(const std::string& index) {
     std::string all = db.Rows("PRAGMA integrity_check");
     EXPECT_TRUE(db.Run("INSERT INTO marker_text (marker_text) VALUES ('integrity-check')"))
         << index;
-    for (const char* table : {"files", "tracks", "ingredients", "markers", "sqlite_sequence"}) {
+    for (const char* table :
+         {"files", "tracks", "ingredients", "marker_origins", "markers", "sqlite_sequence"}) {
         all += std::string(table) + "\n" + db.Rows(std::string("SELECT * FROM ") + table);
     }
     return all + "text\n" +
