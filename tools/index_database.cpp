@@ -23,6 +23,12 @@ constexpr std::size_t kMarkerRowsPerStatement = 32;
 // See Begin.
 constexpr std::size_t kBatchesBetweenLogRestarts = 8;
 
+// Above it a file's id shifted into its markers' ids would not fit 63 bits.
+constexpr std::int64_t kLargestFileID = std::int64_t{1}
+                                        << (63 - orvtemporalxmp::kArchiveMarkerIDBits);
+// The bits of a marker's id that tell its place in its file.
+constexpr std::int64_t kPlaceMask = (std::int64_t{1} << orvtemporalxmp::kArchiveMarkerIDBits) - 1;
+
 // `single`, an INSERT of one row of parameters ?1..?N that ends in "VALUES (...)", as an
 // INSERT of `rows` rows numbered on: the second row ?N+1..?2N, and so on.
 std::string MultiRowInsert(const std::string& single, std::size_t rows) {
@@ -92,7 +98,8 @@ std::int64_t ColumnTicks(sqlite3_stmt* statement, int column) {
                : sqlite3_column_int64(statement, column);
 }
 
-constexpr const char* kSearch = R"(
+const std::string& SearchStatement() {
+    static const std::string statement = R"(
 SELECT files.path, markers.name, markers.comment, markers.type, marker_origins.track_name,
        marker_origins.track_type, markers.speaker, markers.probability,
        marker_origins.source_instance_id, marker_origins.source_file_path,
@@ -100,14 +107,17 @@ SELECT files.path, markers.name, markers.comment, markers.type, marker_origins.t
        markers.duration_ticks, marker_origins.rate_numerator, marker_origins.rate_denominator
 FROM marker_text
 JOIN markers ON markers.id = marker_text.rowid
-JOIN files ON files.id = markers.file_id
+JOIN files ON files.id = markers.id >> )" +
+                                         std::to_string(orvtemporalxmp::kArchiveMarkerIDBits) + R"(
 JOIN marker_origins
-    ON marker_origins.file_id = markers.file_id AND marker_origins.position = markers.origin
+    ON marker_origins.file_id = files.id AND marker_origins.position = markers.origin
 WHERE marker_text MATCH ?1
   AND (?2 IS NULL OR markers.speaker = ?2)
   AND (?3 IS NULL OR markers.type = ?3)
 ORDER BY marker_text.rowid
 LIMIT ?4)";
+    return statement;
+}
 
 } // namespace
 
@@ -168,20 +178,23 @@ void IndexDatabase::CreateOrCheckSchema() {
                 .c_str());
         Run("COMMIT");
     } else if (found != orvtemporalxmp::kArchiveIndexSchemaVersion) {
-        Fail("not an index of this version (schema " + std::to_string(found) + ", this tool " +
-             std::to_string(orvtemporalxmp::kArchiveIndexSchemaVersion) + ")");
+        // SQLite has nothing to add: the file is sound, only not of this schema.
+        throw FileProblem(m_path, "not an index of this version (schema " + std::to_string(found) +
+                                      ", this tool " +
+                                      std::to_string(orvtemporalxmp::kArchiveIndexSchemaVersion) +
+                                      ")");
     }
     const orvtemporalxmp::XMPArchiveIndexStatements& statements =
         orvtemporalxmp::ArchiveIndexStatements();
     m_forgetFileText = Prepare(statements.forgetFileText);
-    for (const char* table : {"markers", "marker_origins", "tracks", "ingredients"}) {
+    m_forgetFileRows.push_back(Prepare(statements.forgetFileMarkers));
+    for (const char* table : {"marker_origins", "tracks", "ingredients"}) {
         m_forgetFileRows.push_back(
             Prepare((std::string("DELETE FROM ") + table +
                      " WHERE file_id = (SELECT id FROM files WHERE path = ?1)")
                         .c_str()));
     }
     m_forgetFile = Prepare(statements.forgetFile);
-    m_lastMarkerID = Prepare(statements.lastMarkerID);
     m_indexNewText = Prepare(statements.indexNewText);
     m_insertFile = Prepare(statements.insertFile);
     m_insertTrack = Prepare(statements.insertTrack);
@@ -304,23 +317,20 @@ void IndexDatabase::Begin() {
         m_checkpointDone.wait(lock, [&] { return m_checkpointed == m_commits; });
     }
     Run("BEGIN IMMEDIATE");
-    sqlite3_reset(m_lastMarkerID);
-    if (sqlite3_step(m_lastMarkerID) != SQLITE_ROW) {
-        Fail("cannot read the index");
-    }
-    m_lastMarkerAtBegin = sqlite3_column_int64(m_lastMarkerID, 0);
-    sqlite3_reset(m_lastMarkerID);
+    m_firstMarkerID = 0;
 }
 
 void IndexDatabase::Commit() {
     WritePendingMarkers(m_pending.size());
     // The text of every marker the transaction wrote, in one statement.
-    sqlite3_reset(m_indexNewText);
-    sqlite3_bind_int64(m_indexNewText, 1, m_lastMarkerAtBegin);
-    if (sqlite3_step(m_indexNewText) != SQLITE_DONE) {
-        Fail("cannot write the index");
+    if (m_firstMarkerID != 0) {
+        sqlite3_reset(m_indexNewText);
+        sqlite3_bind_int64(m_indexNewText, 1, m_firstMarkerID);
+        if (sqlite3_step(m_indexNewText) != SQLITE_DONE) {
+            Fail("cannot write the index");
+        }
+        sqlite3_reset(m_indexNewText);
     }
-    sqlite3_reset(m_indexNewText);
     Run("COMMIT");
     if (m_checkpointer.joinable()) {
         {
@@ -361,6 +371,10 @@ void IndexDatabase::Write(IndexedFile file, bool mayBeKnown) {
     step(m_insertFile);
     cells += kFileCells;
     const sqlite3_int64 fileID = sqlite3_last_insert_rowid(m_db);
+    // Its markers' ids are made of it (see kArchiveMarkerIDBits).
+    if (fileID >= kLargestFileID) {
+        throw FileProblem(m_path, "the index has given all the file ids it can");
+    }
     for (std::size_t i = 0; i < file.trackCount; ++i, cells += kTrackCells) {
         sqlite3_bind_int64(m_insertTrack, 1, fileID);
         BindCells(m_insertTrack, 2, file, cells, kTrackCells);
@@ -382,8 +396,12 @@ void IndexDatabase::Write(IndexedFile file, bool mayBeKnown) {
     }
     m_held.push_back(std::move(file)); // a deque: the files held before stay where they are
     const IndexedFile& held = m_held.back();
+    const std::int64_t firstID = fileID << orvtemporalxmp::kArchiveMarkerIDBits;
+    if (m_firstMarkerID == 0) {
+        m_firstMarkerID = firstID;
+    }
     for (std::size_t i = 0; i < held.markerCount; ++i, cells += kMarkerCells) {
-        m_pending.push_back(PendingMarker{fileID, &held, cells});
+        m_pending.push_back(PendingMarker{firstID + static_cast<std::int64_t>(i), &held, cells});
     }
     while (m_pending.size() >= kMarkerRowsPerStatement) {
         WritePendingMarkers(kMarkerRowsPerStatement);
@@ -400,7 +418,15 @@ void IndexDatabase::WritePendingMarkers(std::size_t count) {
         for (std::size_t row = 0; row < rows; ++row) {
             const PendingMarker& marker = m_pending[written + row];
             const int first = static_cast<int>(row) * kColumns + 1;
-            sqlite3_bind_int64(statement, first, marker.fileID);
+            // Only a file's first marker is given its id: SQLite gives a row without one the
+            // largest id so far plus one, which is the next marker's of the same file (a file's
+            // id is the largest so far), and finds it without the search for a clash that a
+            // given id costs.
+            if ((marker.id & kPlaceMask) == 0) {
+                sqlite3_bind_int64(statement, first, marker.id);
+            } else {
+                sqlite3_bind_null(statement, first);
+            }
             BindCells(statement, first + 1, *marker.file, marker.cells, kMarkerCells);
         }
         if (sqlite3_step(statement) != SQLITE_DONE) {
@@ -431,7 +457,7 @@ std::vector<orvtemporalxmp::XMPArchiveHit> IndexDatabase::Search(const std::stri
     if (expression.empty()) {
         return hits;
     }
-    sqlite3_stmt* statement = Prepare(kSearch);
+    sqlite3_stmt* statement = Prepare(SearchStatement().c_str());
     BindText(statement, 1, expression);
     if (filter.speaker) {
         BindText(statement, 2, *filter.speaker);

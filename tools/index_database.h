@@ -76,7 +76,7 @@ public:
 
 private:
     struct PendingMarker {
-        std::int64_t fileID;
+        std::int64_t id;
         const IndexedFile* file;
         const IndexCell* cells;
     };
@@ -94,9 +94,8 @@ private:
     sqlite3_stmt* m_forgetFileText = nullptr;
     std::vector<sqlite3_stmt*> m_forgetFileRows; // markers, origins, tracks, ingredients
     sqlite3_stmt* m_forgetFile = nullptr;
-    sqlite3_stmt* m_lastMarkerID = nullptr;
     sqlite3_stmt* m_indexNewText = nullptr;
-    std::int64_t m_lastMarkerAtBegin = 0;
+    std::int64_t m_firstMarkerID = 0; // of the transaction; 0 while it has written none
     sqlite3_stmt* m_insertFile = nullptr;
     sqlite3_stmt* m_insertTrack = nullptr;
     sqlite3_stmt* m_insertIngredient = nullptr;

@@ -186,6 +186,12 @@ IndexedFile MakeIndexedFile(const std::string& path, std::int64_t size, std::int
         row.Ticks(m.originalDuration);
         row.Flag(m.reversed);
     }
+    // A marker's id holds its place in the file in kArchiveMarkerIDBits bits.
+    if (file.markerCount >> orvtemporalxmp::kArchiveMarkerIDBits != 0) {
+        return MakeIndexedFile(path, size, modifiedNs, "failed",
+                               "too many markers for one file in the index", packetKind,
+                               orvtemporalxmp::XMPIndexedDocument{});
+    }
     if (row.Overflowed()) {
         return MakeIndexedFile(path, size, modifiedNs, "failed",
                                "too much text for one file's rows in the index", packetKind,

@@ -55,6 +55,12 @@ struct XMPIndexedDocument {
 // or collecting throws (XMP_Error).
 ORVTEMPORALXMP_API XMPIndexedDocument IndexDocument(const SXMPMeta& meta);
 
+// A marker's id in the index: its file's id times 2^kArchiveMarkerIDBits plus its place
+// among the file's markers (from 0, in the collector's order), so that a file's markers are
+// one range of ids. File ids stay below 2^(63 - kArchiveMarkerIDBits), and a file holds fewer
+// than 2^kArchiveMarkerIDBits markers.
+constexpr int kArchiveMarkerIDBits = 32;
+
 // The statements that create the index in SQLite (with its FTS5 full-text module), each
 // complete and idempotent ("CREATE ... IF NOT EXISTS"), to be run in order. The tables:
 // files (one row per file seen, with its size, modification time and what became of it),
@@ -70,34 +76,36 @@ ORVTEMPORALXMP_API const std::vector<std::string>& ArchiveIndexSchema();
 // The statements that write the index, their parameters numbered in the order of the columns
 // they name, so that every writer binds them alike. Times that are open-ended
 // (TIME_UNSPECIFIED) are written as NULL.
-// A transaction of files starts with lastMarkerID; each file is written as forgetFileText and
-// forgetFile (whatever the index held of it), then insertFile, its tracks, ingredients,
-// origins and markers; indexNewText with the last marker ID from the start ends the
-// transaction.
+// Each file is written as forgetFileText, forgetFileMarkers and forgetFile (whatever the
+// index held of it), then insertFile, its tracks, ingredients, origins and markers (their ids
+// made of the file's id, see kArchiveMarkerIDBits); a transaction that wrote markers ends with
+// indexNewText given the first marker id it wrote.
 struct XMPArchiveIndexStatements {
-    const char* forgetFileText;   // ?1 path; takes the file's markers out of the text index
-    const char* forgetFile;       // ?1 path; the file's rows go with it
-    const char* insertFile;       // path, size, modified_ns, status, reason, packet_kind,
-                                  // document_id, instance_id, nesting_depth
-    const char* insertTrack;      // file_id, position, name, type, rate_numerator,
-                                  // rate_denominator, marker_count
-    const char* insertIngredient; // file_id, position, instance_id, document_id, file_path,
-                                  // from_part, to_part, part_mapping, masked, in_pantry
-    const char* insertMarker;     // file_id, origin, name, comment, type, speaker,
-                                  // probability, start_ticks, duration_ticks,
-                                  // original_start_ticks, original_duration_ticks, reversed
-    const char* lastMarkerID;     // answers the largest marker id so far (0 for none)
-    const char* indexNewText;     // ?1 that id; puts the markers written since into the text
-                                  // index
-    const char* insertOrigin;     // file_id, position, track_name, track_type,
-                                  // source_instance_id, source_file_path, nesting_path,
-                                  // depth, rate_numerator, rate_denominator
+    const char* forgetFileText;    // ?1 path; takes the file's markers out of the text index
+    const char* forgetFile;        // ?1 path; the file's rows but its markers go with it
+    const char* insertFile;        // path, size, modified_ns, status, reason, packet_kind,
+                                   // document_id, instance_id, nesting_depth
+    const char* insertTrack;       // file_id, position, name, type, rate_numerator,
+                                   // rate_denominator, marker_count
+    const char* insertIngredient;  // file_id, position, instance_id, document_id, file_path,
+                                   // from_part, to_part, part_mapping, masked, in_pantry
+    const char* insertMarker;      // id, origin, name, comment, type, speaker, probability,
+                                   // start_ticks, duration_ticks, original_start_ticks,
+                                   // original_duration_ticks, reversed
+    const char* lastMarkerID;      // answers the largest marker id so far (0 for none); a
+                                   // writer needs it no longer
+    const char* indexNewText;      // ?1 the first marker id the transaction wrote; puts it and
+                                   // every marker after it into the text index
+    const char* insertOrigin;      // file_id, position, track_name, track_type,
+                                   // source_instance_id, source_file_path, nesting_path,
+                                   // depth, rate_numerator, rate_denominator
+    const char* forgetFileMarkers; // ?1 path; the file's markers
 };
 ORVTEMPORALXMP_API const XMPArchiveIndexStatements& ArchiveIndexStatements();
 
 // The version of that schema, kept in SQLite's user_version; a reader meeting another version
 // must not read the index as this one.
-constexpr int kArchiveIndexSchemaVersion = 2;
+constexpr int kArchiveIndexSchemaVersion = 3;
 
 // A plain-words search as an FTS5 query: each word a quoted phrase, all of them required, so
 // that no character of the user's text is taken as query syntax. Empty when the text holds no

@@ -124,17 +124,22 @@ def index_partition_to_jsonl(files: List[FoundFile], path: str) -> Tuple[str, in
 def marker_rows(file_id: int, markers: List[tuple]) -> Tuple[List[tuple], List[tuple]]:
     """A file's markers, as index_packet gives them, as the rows of the index: the origins they
     share (track, source, path and rate), numbered in the order the markers first name them,
-    and the markers, each naming its origin by that number."""
+    and the markers, each with its id (made of the file's id and its place) and naming its
+    origin by that number."""
     numbers: Dict[tuple, int] = {}
     rows = []
-    for (name, comment, kind, track_name, track_type, speaker, probability, source_instance_id,
-         source_file_path, nesting_path, depth, start, duration, original_start,
-         original_duration, reversed_, rate_numerator, rate_denominator) in markers:
+    first_id = file_id << _native.ARCHIVE_MARKER_ID_BITS
+    if len(markers) >> _native.ARCHIVE_MARKER_ID_BITS:
+        raise XMPError(4, "too many markers for one file in the index")
+    for place, (name, comment, kind, track_name, track_type, speaker, probability,
+                source_instance_id, source_file_path, nesting_path, depth, start, duration,
+                original_start, original_duration, reversed_, rate_numerator,
+                rate_denominator) in enumerate(markers):
         origin = numbers.setdefault((track_name, track_type, source_instance_id,
                                      source_file_path, nesting_path, depth, rate_numerator,
                                      rate_denominator), len(numbers))
-        rows.append((file_id, origin, name, comment, kind, speaker, probability, start, duration,
-                     original_start, original_duration, reversed_))
+        rows.append((first_id + place, origin, name, comment, kind, speaker, probability,
+                     start, duration, original_start, original_duration, reversed_))
     return [(file_id, number, *key) for key, number in numbers.items()], rows
 
 
@@ -169,9 +174,15 @@ class ArchiveIndex:
     def forget(self, paths: Iterable[str]) -> None:
         self.connection.execute("BEGIN IMMEDIATE")
         for path in paths:
-            self.connection.execute(self.statements["forget_file_text"], (path,))
-            self.connection.execute(self.statements["forget_file"], (path,))
+            self.forget_file(path)
         self.connection.execute("COMMIT")
+
+    def forget_file(self, path: str, cursor=None) -> None:
+        """Whatever the index holds of the file: its markers' text, its markers (which the
+        foreign keys do not reach), then its row and with it the rest."""
+        cursor = cursor or self.connection
+        for name in ("forget_file_text", "forget_file_markers", "forget_file"):
+            cursor.execute(self.statements[name], (path,))
 
     def write(self, results: List[dict]) -> None:
         """One transaction: every file of the partition with all its rows, or none of them."""
@@ -179,21 +190,25 @@ class ArchiveIndex:
         cursor = self.connection.cursor()
         cursor.execute("BEGIN IMMEDIATE")
         try:
-            last_marker = cursor.execute(s["last_marker_id"]).fetchone()[0]
+            first_marker = None
             for r in results:
-                cursor.execute(s["forget_file_text"], (r["path"],))
-                cursor.execute(s["forget_file"], (r["path"],))
+                self.forget_file(r["path"], cursor)
                 cursor.execute(s["insert_file"], (
                     r["path"], r["size"], r["modified_ns"], r["status"], r["reason"],
                     r["packet_kind"], r["document_id"], r["instance_id"], r["nesting_depth"]))
                 file_id = cursor.lastrowid
+                if file_id >= 1 << (63 - _native.ARCHIVE_MARKER_ID_BITS):
+                    raise XMPError(4, "the index has given all the file ids it can")
                 cursor.executemany(s["insert_track"], [(file_id, *row) for row in r["tracks"]])
                 cursor.executemany(s["insert_ingredient"],
                                    [(file_id, *row) for row in r["ingredients"]])
                 origins, markers = marker_rows(file_id, r["markers"])
                 cursor.executemany(s["insert_origin"], origins)
                 cursor.executemany(s["insert_marker"], markers)
-            cursor.execute(s["index_new_text"], (last_marker,))
+                if markers and first_marker is None:
+                    first_marker = markers[0][0]
+            if first_marker is not None:
+                cursor.execute(s["index_new_text"], (first_marker,))
             cursor.execute("COMMIT")
         except BaseException:
             cursor.execute("ROLLBACK")

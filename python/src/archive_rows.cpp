@@ -58,10 +58,12 @@ py::dict IndexPacket(const py::bytes& data) {
 
 void BindArchiveIndex(py::module_& m) {
     m.attr("ARCHIVE_INDEX_VERSION") = kArchiveIndexSchemaVersion;
+    m.attr("ARCHIVE_MARKER_ID_BITS") = kArchiveMarkerIDBits;
     m.def("archive_index_schema", [] { return ArchiveIndexSchema(); });
     m.def("archive_index_statements", [] {
         const XMPArchiveIndexStatements& s = ArchiveIndexStatements();
         return py::dict("forget_file_text"_a = s.forgetFileText, "forget_file"_a = s.forgetFile,
+                        "forget_file_markers"_a = s.forgetFileMarkers,
                         "last_marker_id"_a = s.lastMarkerID, "index_new_text"_a = s.indexNewText,
                         "insert_file"_a = s.insertFile, "insert_track"_a = s.insertTrack,
                         "insert_ingredient"_a = s.insertIngredient,

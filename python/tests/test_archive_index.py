@@ -27,12 +27,12 @@ QUERIES = {
                " o.source_file_path, o.nesting_path, o.depth, o.rate_numerator,"
                " o.rate_denominator FROM marker_origins o JOIN files f ON f.id = o.file_id"
                " ORDER BY 1, 2",
-    "markers": "SELECT f.path, m.origin, m.name, m.comment, m.type, m.speaker, m.probability,"
-               " m.start_ticks, m.duration_ticks, m.original_start_ticks,"
+    "markers": "SELECT f.path, m.id - (f.id << 32), m.origin, m.name, m.comment, m.type,"
+               " m.speaker, m.probability, m.start_ticks, m.duration_ticks, m.original_start_ticks,"
                " m.original_duration_ticks, m.reversed"
-               " FROM markers m JOIN files f ON f.id = m.file_id ORDER BY f.path, m.id",
+               " FROM markers m JOIN files f ON f.id = m.id >> 32 ORDER BY f.path, m.id",
     "text": "SELECT f.path, m.name FROM marker_text JOIN markers m ON m.id = marker_text.rowid"
-            " JOIN files f ON f.id = m.file_id WHERE marker_text MATCH 'budget'"
+            " JOIN files f ON f.id = m.id >> 32 WHERE marker_text MATCH 'budget'"
             " ORDER BY f.path, m.id",
 }
 

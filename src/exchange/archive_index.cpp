@@ -3,6 +3,7 @@
 #include <orvtemporalxmp/temporal_metadata_collector.h>
 #include <orvtemporalxmp/temporal_types.h>
 
+#include <string>
 #include <utility>
 
 namespace orvtemporalxmp {
@@ -62,18 +63,20 @@ XMPIndexedDocument IndexDocument(const SXMPMeta& meta) {
 const std::vector<std::string>& ArchiveIndexSchema() {
     // The full-text table takes its text from markers (external content). Writers fill it a
     // transaction at a time and empty it a file at a time (see ArchiveIndexStatements): a
-    // trigger would flush it once per marker, which makes indexing many times slower. Marker
-    // ids are never reused (AUTOINCREMENT), so "every marker above the largest id when the
-    // transaction began" is exactly what the transaction wrote. Hits come in the index's order,
-    // never ranked, so the table keeps no sizes of its columns for ranking (columnsize=0),
-    // which saves a row per marker; an index made with those sizes is read and written alike.
+    // trigger would flush it once per marker, which makes indexing many times slower. Hits
+    // come in the index's order, never ranked, so the table keeps no sizes of its columns for
+    // ranking (columnsize=0), which saves a row per marker; an index made with those sizes is
+    // read and written alike.
     // The status check compares three times rather than use IN: for a list after IN, SQLite
     // builds a temporary table each time it checks a row.
     // What the markers of one track of one source reached by one path repeat (the track, the
     // source, the path, the rate) is kept once per file in marker_origins, numbered from 0 in
-    // the order the markers first name it; a marker names its origin by that number. A marker
-    // row is then some 40% smaller and has 7 fewer columns to bind, check and encode, which is
-    // most of what writing a marker costs.
+    // the order the markers first name it; a marker names its origin by that number. A
+    // marker's id is its file's id times 2^kArchiveMarkerIDBits plus its place in the file, so
+    // that a file's markers are one range of ids: they need no column naming the file and no
+    // index of one, which made a third of the cost of writing a marker. A file's id is the
+    // largest so far plus one, so a transaction's markers are every marker from the first id
+    // it wrote on, even when it forgot the file of the largest id and gave its id again.
     static const std::vector<std::string> schema = {
         R"(CREATE TABLE IF NOT EXISTS files (
     id INTEGER PRIMARY KEY,
@@ -121,8 +124,7 @@ const std::vector<std::string>& ArchiveIndexSchema() {
     rate_denominator INTEGER NOT NULL,
     PRIMARY KEY (file_id, position)) WITHOUT ROWID)",
         R"(CREATE TABLE IF NOT EXISTS markers (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE,
+    id INTEGER PRIMARY KEY,
     origin INTEGER NOT NULL,
     name TEXT NOT NULL,
     comment TEXT NOT NULL,
@@ -134,7 +136,6 @@ const std::vector<std::string>& ArchiveIndexSchema() {
     original_start_ticks INTEGER NOT NULL,
     original_duration_ticks INTEGER,
     reversed INTEGER NOT NULL))",
-        "CREATE INDEX IF NOT EXISTS markers_by_file ON markers(file_id)",
         R"(CREATE VIRTUAL TABLE IF NOT EXISTS marker_text USING fts5(
     name, comment, speaker, content='markers', content_rowid='id', columnsize=0))",
     };
@@ -142,10 +143,18 @@ const std::vector<std::string>& ArchiveIndexSchema() {
 }
 
 const XMPArchiveIndexStatements& ArchiveIndexStatements() {
-    static const XMPArchiveIndexStatements statements = {
+    // A file's markers as one range of ids, which SQLite finds by a search of the rowids.
+    static const std::string bits = std::to_string(kArchiveMarkerIDBits);
+    static const std::string fileMarkers =
+        " WHERE id >= (SELECT id FROM files WHERE path = ?1) << " + bits +
+        " AND id < ((SELECT id FROM files WHERE path = ?1) + 1) << " + bits;
+    static const std::string forgetFileText =
         "INSERT INTO marker_text (marker_text, rowid, name, comment, speaker)"
-        " SELECT 'delete', id, name, comment, speaker FROM markers"
-        " WHERE file_id = (SELECT id FROM files WHERE path = ?1)",
+        " SELECT 'delete', id, name, comment, speaker FROM markers" +
+        fileMarkers;
+    static const std::string forgetFileMarkers = "DELETE FROM markers" + fileMarkers;
+    static const XMPArchiveIndexStatements statements = {
+        forgetFileText.c_str(),
         "DELETE FROM files WHERE path = ?1",
         "INSERT INTO files (path, size, modified_ns, status, reason, packet_kind, document_id,"
         " instance_id, nesting_depth) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
@@ -155,17 +164,18 @@ const XMPArchiveIndexStatements& ArchiveIndexStatements() {
         " from_part, to_part, part_mapping, masked, in_pantry)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
         // OR FAIL: a failing row fails the run, whose transaction is rolled back, so the
-        // statement need not undo its own rows; with the default (ABORT) a statement of many
-        // rows keeps a journal of every page it touches to be able to.
-        "INSERT OR FAIL INTO markers (file_id, origin, name, comment, type, speaker, probability,"
+        // statement need not undo its own rows; with the default (ABORT) SQLite keeps a
+        // journal of the pages a statement of many rows changes, to be able to.
+        "INSERT OR FAIL INTO markers (id, origin, name, comment, type, speaker, probability,"
         " start_ticks, duration_ticks, original_start_ticks, original_duration_ticks, reversed)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
         "SELECT coalesce(max(id), 0) FROM markers",
         "INSERT INTO marker_text (rowid, name, comment, speaker)"
-        " SELECT id, name, comment, speaker FROM markers WHERE id > ?1",
+        " SELECT id, name, comment, speaker FROM markers WHERE id >= ?1",
         "INSERT INTO marker_origins (file_id, position, track_name, track_type,"
         " source_instance_id, source_file_path, nesting_path, depth, rate_numerator,"
         " rate_denominator) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+        forgetFileMarkers.c_str(),
     };
     return statements;
 }

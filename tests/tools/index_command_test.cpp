@@ -4,8 +4,11 @@
 #include "tools/tool_fixture.h"
 #include "tools/tool_runner.h"
 
+#include <orvtemporalxmp/archive_index.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sqlite3.h>
@@ -153,9 +156,10 @@ TEST(IndexCommand, LaterRunsReadOnlyWhatChangedAndForgetWhatIsGone) {
     // earlier rows.
     OpenIndex index(archive.index);
     EXPECT_EQ(index.Rows("PRAGMA foreign_key_check"), "");
-    // Every marker finds its origin, and no file holds one origin twice.
+    // Every marker finds its origin in its file (so no marker outlives its file, which no
+    // foreign key checks), and no file holds one origin twice.
     EXPECT_EQ(index.Rows("SELECT count(*) FROM markers m LEFT JOIN marker_origins o"
-                         " ON o.file_id = m.file_id AND o.position = m.origin"
+                         " ON o.file_id = m.id >> 32 AND o.position = m.origin"
                          " WHERE o.file_id IS NULL"),
               "|0\n");
     EXPECT_EQ(index.Rows("SELECT count(*) FROM (SELECT DISTINCT file_id, track_name, track_type,"
@@ -230,6 +234,30 @@ TEST(IndexCommand, EveryMarkerOfManyFilesLandsWithItsFileInOrder) {
     EXPECT_EQ(found, expected) << needles.out;
 }
 
+// The file of the largest id, read again, takes that id again, and its new markers the ids its
+// old ones had: the text index must hold the new words and none of the old.
+TEST(IndexCommand, AFileReadAgainUnderItsOldIdsIsFoundByItsNewWordsOnly) {
+    TempDir dir;
+    fs::create_directories(dir.Path() + "/archive");
+    dir.Write("archive/a.xmp", WordsSidecar(3));
+    const std::string path = dir.Write("archive/b.xmp", WordsSidecar(8));
+    const std::string index = dir.Path() + "/archive.sqlite";
+    const std::vector<std::string> run = {"index", dir.Path() + "/archive", "-o", index};
+    ASSERT_EQ(RunTool(run, dir.Path()).status, 0);
+    dir.Write("archive/b.xmp", Replaced(WordsSidecar(8), "needle", "thread"));
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+    const ToolRun again = RunTool(run, dir.Path());
+    EXPECT_EQ(again.out.find("1 files indexed (8 markers), 1 unchanged"), 0u) << again.out;
+
+    const ToolRun threads = RunTool({"search", index, "thread"}, dir.Path());
+    EXPECT_EQ(LinesOf(threads.out).size(), 1u + 2u) << threads.out; // words 0 and 7
+    const ToolRun needles = RunTool({"search", index, "needle"}, dir.Path());
+    EXPECT_EQ(LinesOf(needles.out).size(), 1u + 1u) << needles.out; // a.xmp's word 0
+    EXPECT_EQ(needles.out.find("b.xmp"), std::string::npos) << needles.out;
+    OpenIndex db(index);
+    EXPECT_TRUE(db.Run("INSERT INTO marker_text (marker_text) VALUES ('integrity-check')"));
+}
+
 // The tool's test knobs for the runs of one test, unset again when it ends.
 class TestKnobs {
 public:
@@ -249,8 +277,7 @@ std::string Contents(const std::string& index) {
     std::string all = db.Rows("PRAGMA integrity_check");
     EXPECT_TRUE(db.Run("INSERT INTO marker_text (marker_text) VALUES ('integrity-check')"))
         << index;
-    for (const char* table :
-         {"files", "tracks", "ingredients", "marker_origins", "markers", "sqlite_sequence"}) {
+    for (const char* table : {"files", "tracks", "ingredients", "marker_origins", "markers"}) {
         all += std::string(table) + "\n" + db.Rows(std::string("SELECT * FROM ") + table);
     }
     return all + "text\n" +
@@ -345,6 +372,26 @@ TEST(IndexCommand, AnIndexThatAnotherWriterHoldsFailsInOneLine) {
     ASSERT_TRUE(other.Run("COMMIT"));
     EXPECT_EQ(archive.Search({"farewell"}).out, "no markers found\n");
     EXPECT_NE(archive.Search({"goodbye"}).out.find("sub/other.xmp"), std::string::npos);
+}
+
+// An index an earlier version wrote is neither read nor written: one line says so, and the
+// file stays as it was.
+TEST(IndexCommand, AnIndexOfAnotherVersionFailsInOneLine) {
+    Archive archive;
+    ASSERT_EQ(archive.Index().status, 0);
+    {
+        OpenIndex db(archive.index);
+        ASSERT_TRUE(db.Run("PRAGMA user_version = 1"));
+    }
+    const std::string expected = "temporal-xmp: " + archive.index +
+                                 ": not an index of this version (schema 1, this tool " +
+                                 std::to_string(kArchiveIndexSchemaVersion) + ")\n";
+    for (const ToolRun& run : {archive.Index(), archive.Search({"hello"})}) {
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, expected);
+    }
+    OpenIndex db(archive.index);
+    EXPECT_EQ(db.Rows("PRAGMA user_version"), "|1\n");
 }
 
 TEST(IndexCommand, BadArgumentsAndFilesGiveOneLineAndTheirStatus) {
