@@ -164,7 +164,9 @@ class ArchiveIndex:
             self.connection.execute(f"PRAGMA user_version = {_native.ARCHIVE_INDEX_VERSION}")
             self.connection.execute("COMMIT")
         elif version != _native.ARCHIVE_INDEX_VERSION:
-            raise XMPError(4, f"{path}: not an index of this version (schema {version})")
+            self.connection.close()
+            raise XMPError(4, f"{path}: not an index of this version (schema {version}, "
+                              f"this module {_native.ARCHIVE_INDEX_VERSION})")
         self.statements = _native.archive_index_statements()
 
     def known_files(self) -> Dict[str, Tuple[int, int]]:
@@ -244,6 +246,15 @@ def main(argv: Optional[List[str]] = None) -> int:
         print(f"orvtemporalxmp.index: {error}", file=sys.stderr)
         return 1
 
+    # The index first: one that cannot be written costs no cluster.
+    index = None
+    if args.output:
+        try:
+            index = ArchiveIndex(args.output)
+        except (XMPError, sqlite3.Error) as error:
+            print(f"orvtemporalxmp.index: {getattr(error, 'message', error)}", file=sys.stderr)
+            return 1
+
     local = None
     if args.local_workers is not None:
         if args.local_workers < 1:
@@ -264,7 +275,7 @@ def main(argv: Optional[List[str]] = None) -> int:
                   f"{links} symbolic links skipped")
             return 0
 
-        index = ArchiveIndex(args.output)
+        assert index is not None
         known = index.known_files()
         present = {path for path, _, _ in files}
         gone = [path for path in known if below(path, roots) and path not in present]
@@ -283,6 +294,7 @@ def main(argv: Optional[List[str]] = None) -> int:
                 if result["status"] == "failed":
                     failures.append(f"{result['path']}: {result['reason']}")
         index.close()
+        index = None
         for line in problems + sorted(failures):
             print(f"orvtemporalxmp.index: {line}", file=sys.stderr)
         print(f"{counts['indexed']} files indexed ({markers} markers), "
@@ -290,6 +302,8 @@ def main(argv: Optional[List[str]] = None) -> int:
               f"{counts['failed']} failed, {len(gone)} gone, {links} symbolic links skipped")
         return 0
     finally:
+        if index is not None:
+            index.close()
         client.close()
         if local is not None:
             local.close()

@@ -114,3 +114,16 @@ def test_bad_folders_and_arguments(tmp_path):
     assert not (tmp_path / "x.sqlite").exists()
     usage = run_python_index([str(tmp_path)])
     assert usage.returncode == 2
+
+    # An index an earlier version wrote: one line, and the file as it was.
+    older = tmp_path / "older.sqlite"
+    connection = sqlite3.connect(older)
+    connection.execute("PRAGMA user_version = 1")
+    connection.close()
+    refused = run_python_index(["--local-workers", "1", str(tmp_path), "-o", str(older)])
+    assert refused.returncode == 1, refused.stderr
+    assert refused.stderr == (f"orvtemporalxmp.index: {older}: not an index of this version "
+                              f"(schema 1, this module {tx._native.ARCHIVE_INDEX_VERSION})\n")
+    connection = sqlite3.connect(older)
+    assert connection.execute("PRAGMA user_version").fetchone()[0] == 1
+    connection.close()
