@@ -294,8 +294,19 @@ void BM_Search(benchmark::State& state) {
         state.SkipWithError("cannot write the archive");
         return;
     }
-    if (fresh || !fs::exists(index)) {
-        fs::remove(index);
+    const std::vector<std::string> search = {ORVTEMPORALXMP_TEMPORAL_XMP,
+                                             "search",
+                                             index,
+                                             "budget",
+                                             "--speaker",
+                                             "Ann",
+                                             "--limit",
+                                             "100"};
+    // An index that an earlier build left of another schema is refused: it is made again.
+    if (fresh || !fs::exists(index) || Run(search) < 0) {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            fs::remove(index + suffix);
+        }
         if (Run({ORVTEMPORALXMP_TEMPORAL_XMP, "index", folder, "-o", index}) < 0) {
             state.SkipWithError("temporal-xmp index failed");
             return;
@@ -303,8 +314,7 @@ void BM_Search(benchmark::State& state) {
     }
     g_maxRssMegabytes = 0;
     for (auto _ : state) {
-        const double seconds = Run({ORVTEMPORALXMP_TEMPORAL_XMP, "search", index, "budget",
-                                    "--speaker", "Ann", "--limit", "100"});
+        const double seconds = Run(search);
         if (seconds < 0) {
             state.SkipWithError("temporal-xmp search failed");
             return;
