@@ -78,19 +78,64 @@ template <std::size_t N> char* Literal(char* at, const char (&text)[N]) {
 // bytes), three integers and a second text.
 constexpr std::size_t kTimeRoom = 64 + 3 * detail::kMaxIntegerText + detail::kSecondsTextCapacity;
 
-// A time's object, written whole into room the writer gave: its shape is fixed, so its keys
-// are constant text, and only its numbers vary. Answers the end.
-char* TimeValue(char* at, std::int64_t ticks, std::int64_t rateNumerator,
-                std::int64_t rateDenominator) {
+// The ticks and second text of the last times written in one report, where they lie in the
+// output. A report gives each of its few distinct times up to four times (as written, clipped,
+// original, mapped), and copying the text back costs a fraction of writing its digits again.
+// Offsets, not pointers: the output may grow, and so move, between two times. Good for one
+// report only, since the output is handed on between reports.
+class TimeTexts {
+public:
+    // The bytes of `ticks`'s text, from its digits to the end of its seconds, or 0.
+    std::size_t Find(std::int64_t ticks, std::size_t* offset) const {
+        for (const Entry& entry : m_entries) {
+            if (entry.length != 0 && entry.ticks == ticks) {
+                *offset = entry.offset;
+                return entry.length;
+            }
+        }
+        return 0;
+    }
+    void Keep(std::int64_t ticks, std::size_t offset, std::size_t length) {
+        m_entries[m_next] = Entry{ticks, offset, length};
+        m_next = (m_next + 1) % kEntries;
+    }
+
+private:
+    // A start and a duration: the times of a report without a nesting path.
+    static constexpr std::size_t kEntries = 2;
+    struct Entry {
+        std::int64_t ticks = 0;
+        std::size_t offset = 0;
+        std::size_t length = 0; // 0: empty
+    };
+    Entry m_entries[kEntries];
+    std::size_t m_next = 0;
+};
+
+// A time's object, written whole into room the writer gave at `at`, in the output that starts
+// at `base`: its shape is fixed, so its keys are constant text, and only its numbers vary.
+// Answers the end.
+char* TimeValue(char* base, char* at, TimeTexts* known, std::int64_t ticks,
+                std::int64_t rateNumerator, std::int64_t rateDenominator) {
     if (ticks == TIME_UNSPECIFIED) {
         // The open end, which most durations are: constant text.
         static_assert(TIME_UNSPECIFIED == INT64_MAX, "the open end is the largest tick");
         at = Literal(at, "{\"ticks\":9223372036854775807,\"seconds\":null");
     } else {
         at = Literal(at, "{\"ticks\":");
-        at = detail::WriteDecimal(at, ticks);
-        at = Literal(at, ",\"seconds\":");
-        at += detail::WriteSecondsText(ticks, at);
+        std::size_t offset = 0;
+        const std::size_t length = known->Find(ticks, &offset);
+        if (length != 0) {
+            std::memcpy(at, base + offset, length);
+            at += length;
+        } else {
+            char* const digits = at;
+            at = detail::WriteDecimal(at, ticks);
+            at = Literal(at, ",\"seconds\":");
+            at += detail::WriteSecondsText(ticks, at);
+            known->Keep(ticks, static_cast<std::size_t>(digits - base),
+                        static_cast<std::size_t>(at - digits));
+        }
     }
     if (rateNumerator != 0 || rateDenominator != 0) {
         at = Literal(at, ",\"rate\":{\"numerator\":");
@@ -106,13 +151,13 @@ char* TimeValue(char* at, std::int64_t ticks, std::int64_t rateNumerator,
 // A time member. Its key's length is known where it is written, so the key is copied as a
 // constant.
 template <std::size_t N>
-void Time(JsonWriter* json, const char (&key)[N], std::int64_t ticks,
+void Time(JsonWriter* json, TimeTexts* known, const char (&key)[N], std::int64_t ticks,
           std::int64_t rateNumerator = 0, std::int64_t rateDenominator = 0) {
     char* at = json->MemberRoom(std::string_view(key, N - 1), kTimeRoom);
-    json->Wrote(TimeValue(at, ticks, rateNumerator, rateDenominator));
+    json->Wrote(TimeValue(json->Start(), at, known, ticks, rateNumerator, rateDenominator));
 }
 
-void Step(JsonWriter* json, const XMPIngredientStep& step) {
+void Step(JsonWriter* json, TimeTexts* known, const XMPIngredientStep& step) {
     json->BeginObject();
     TextIfAny(json, "instanceID", step.instanceID);
     TextIfAny(json, "filePath", step.filePath);
@@ -122,12 +167,12 @@ void Step(JsonWriter* json, const XMPIngredientStep& step) {
     json->Bool(step.reversed);
     json->Key("masked");
     json->Bool(step.masked);
-    Time(json, "mappedStart", step.mappedStart);
-    Time(json, "mappedDuration", step.mappedDuration);
+    Time(json, known, "mappedStart", step.mappedStart);
+    Time(json, known, "mappedDuration", step.mappedDuration);
     json->EndObject();
 }
 
-void Provenance(JsonWriter* json, const XMPProvenanceRecord& record) {
+void Provenance(JsonWriter* json, TimeTexts* known, const XMPProvenanceRecord& record) {
     json->Key("provenance");
     json->BeginObject();
     TextIfAny(json, "sourceInstanceID", record.sourceInstanceID);
@@ -138,15 +183,15 @@ void Provenance(JsonWriter* json, const XMPProvenanceRecord& record) {
     json->Bool(record.reversed);
     json->Key("depth");
     json->Integer(static_cast<std::int64_t>(record.nestingPath.size()));
-    Time(json, "originalStart", record.originalStart);
-    Time(json, "originalDuration", record.originalDuration);
-    Time(json, "mappedStart", record.mappedStart);
-    Time(json, "mappedDuration", record.mappedDuration);
+    Time(json, known, "originalStart", record.originalStart);
+    Time(json, known, "originalDuration", record.originalDuration);
+    Time(json, known, "mappedStart", record.mappedStart);
+    Time(json, known, "mappedDuration", record.mappedDuration);
     if (!record.nestingPath.empty()) {
         json->Key("nestingPath");
         json->BeginArray();
         for (const XMPIngredientStep& step : record.nestingPath) {
-            Step(json, step);
+            Step(json, known, step);
         }
         json->EndArray();
     }
@@ -156,6 +201,7 @@ void Provenance(JsonWriter* json, const XMPProvenanceRecord& record) {
 // Writes the report's keys into the object open in `json`.
 void ReportKeys(JsonWriter* json, const XMPProvenanceRecord& record) {
     const Info& info = record.report;
+    TimeTexts known;
     json->Key("form");
     json->String(info.GetInfoForm() == Info::kInfoForm_ComponentMetadataReportback ? "document"
                                                                                    : "marker");
@@ -179,16 +225,16 @@ void ReportKeys(JsonWriter* json, const XMPProvenanceRecord& record) {
         }
         json->EndArray();
     }
-    Time(json, "startTime", info.GetStartTime(), info.GetStartTimeFrameRateNumerator(),
+    Time(json, &known, "startTime", info.GetStartTime(), info.GetStartTimeFrameRateNumerator(),
          info.GetStartTimeFrameRateDenominator());
-    Time(json, "duration", info.GetDuration(), info.GetDurationFrameRateNumerator(),
+    Time(json, &known, "duration", info.GetDuration(), info.GetDurationFrameRateNumerator(),
          info.GetDurationFrameRateDenominator());
-    Time(json, "reportedClippedStartTime", info.GetReportedClippedStartTime());
-    Time(json, "reportedClippedDuration", info.GetReportedClippedDuration());
+    Time(json, &known, "reportedClippedStartTime", info.GetReportedClippedStartTime());
+    Time(json, &known, "reportedClippedDuration", info.GetReportedClippedDuration());
     for (const TextField& text : kReportedFields) {
         TextIfAny(json, text.key, info.GetMarkerFieldPtr(text.field));
     }
-    Provenance(json, record);
+    Provenance(json, &known, record);
 }
 
 } // namespace

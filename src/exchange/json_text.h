@@ -55,6 +55,9 @@ public:
     }
     // The end of what the caller wrote into the room it was given.
     void Wrote(char* end) { m_used = static_cast<std::size_t>(end - m_out->data()); }
+    // Where the output starts, for a caller that copies back text it wrote: valid until the
+    // next call that makes room.
+    char* Start() { return m_out->data(); }
 
     void String(std::string_view text);
     // The text up to its NUL.
