@@ -178,14 +178,59 @@ void NodeList::MoveFrom(std::vector<XmpNodePtr>& nodes) {
             new (&into[i]) XmpNodePtr(std::move(nodes[i]));
         }
         built.m_block->size = static_cast<std::uint32_t>(count);
-    } else {
-        // Copied, not moved, so that running out of memory on the way loses none of them.
-        for (const XmpNodePtr& node : nodes) {
-            built.push_back(node);
-        }
+    } else if (count != 0) {
+        built.m_block = BuildTree(nodes.data(), count);
     }
     nodes.clear();
     *this = std::move(built);
+}
+
+NodeList::Block* NodeList::BuildTree(XmpNodePtr* nodes, std::size_t count) {
+    // Every block is made before any node moves, so that running out of memory on the way
+    // loses none of them. Each level is cut into full blocks from the left, the last taking the
+    // rest, which is the shape push_back gives; every block has just the room it uses, and
+    // push_back grows the last ones when needed.
+    std::vector<Block*> blocks;
+    blocks.reserve((count + kChunk - 1) / kChunk * 2);
+    try {
+        for (std::size_t made = 0; made < count; made += kChunk) {
+            // Counted as full now; its entries are made below, once nothing can fail.
+            Block* leaf = NewBlock(std::min(kChunk, count - made), 0);
+            leaf->size = leaf->capacity;
+            blocks.push_back(leaf);
+        }
+        std::size_t levelStart = 0;
+        unsigned level = 0;
+        while (blocks.size() - levelStart > 1) {
+            const std::size_t below = blocks.size() - levelStart;
+            ++level;
+            for (std::size_t made = 0; made < below; made += kChunk) {
+                const std::size_t entries = std::min(kChunk, below - made);
+                Block* block = NewBlock(entries, level);
+                Block** children = block->Children();
+                std::size_t size = 0;
+                for (std::size_t i = 0; i < entries; ++i) {
+                    children[i] = blocks[levelStart + made + i];
+                    size += children[i]->size;
+                }
+                block->size = static_cast<std::uint32_t>(size);
+                blocks.push_back(block);
+            }
+            levelStart += below;
+        }
+    } catch (...) {
+        for (Block* block : blocks) {
+            FreeBlock(block); // no entries in them yet
+        }
+        throw;
+    }
+    for (std::size_t made = 0, leaf = 0; made < count; made += kChunk, ++leaf) {
+        XmpNodePtr* into = blocks[leaf]->Nodes();
+        for (std::size_t i = 0; i < blocks[leaf]->size; ++i) {
+            new (&into[i]) XmpNodePtr(std::move(nodes[made + i]));
+        }
+    }
+    return blocks.back();
 }
 
 NodeList::~NodeList() {

@@ -232,6 +232,9 @@ private:
     static void Regrow(Block*& slot, std::size_t capacity);
     // Makes the block in `slot` this list's own, copying it when it is shared.
     static void OwnBlock(Block*& slot);
+    // The tree of `count` nodes (more than kChunk), moved from `nodes`; on failure none has
+    // moved.
+    static Block* BuildTree(XmpNodePtr* nodes, std::size_t count);
     // A new empty leaf under new blocks up to `level`, each holding the one below.
     static Block* NewChain(unsigned level);
 

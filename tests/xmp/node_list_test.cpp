@@ -53,7 +53,8 @@ TEST(NodeList, ChangesMatchAVectorAcrossBlockBoundaries) {
     std::mt19937 random(7);
     std::size_t serial = 0;
     for (const std::size_t start : {std::size_t{0}, std::size_t{1}, kChunk - 1, kChunk, kChunk + 1,
-                                    3 * kChunk + 5, kChunk * kChunk - 2}) {
+                                    3 * kChunk + 5, kChunk * kChunk - 2, kChunk * kChunk,
+                                    kChunk * kChunk + 1}) {
         std::vector<XmpNodePtr> model;
         NodeList list;
         for (std::size_t i = 0; i < start; ++i) {
@@ -99,6 +100,29 @@ TEST(NodeList, ChangesMatchAVectorAcrossBlockBoundaries) {
         }
         EXPECT_TRUE(Holds(NodeList(list.ToVector()), model));
     }
+}
+
+// A list given three levels at once is whole, and grows and shrinks past its last leaf.
+TEST(NodeList, AListBuiltThreeLevelsDeepGrowsAndShrinks) {
+    const std::size_t count = kChunk * kChunk * kChunk + kChunk + 1;
+    std::vector<XmpNodePtr> model;
+    for (std::size_t i = 0; i < count; ++i) {
+        model.push_back(Named(i));
+    }
+    std::vector<XmpNodePtr> given = model;
+    NodeList list;
+    list.MoveFrom(given);
+    ASSERT_TRUE(Holds(list, model));
+    for (std::size_t i = 0; i < kChunk + 2; ++i) {
+        model.pop_back();
+        list.pop_back();
+    }
+    ASSERT_TRUE(Holds(list, model));
+    for (std::size_t i = 0; i < 2 * kChunk + 3; ++i) {
+        model.push_back(Named(count + i));
+        list.push_back(model.back());
+    }
+    EXPECT_TRUE(Holds(list, model));
 }
 
 // A write into a copy copies the blocks on the way to the node it touches: the nodes of every
