@@ -36,35 +36,17 @@ namespace {
 using detail::JsonWriter;
 using Info = XMPTemporalMetadataInfo;
 
-struct TextField {
-    std::string_view key;
-    Info::_infoFieldEnum field;
-};
-
-// The report's text members in the order they are written, after "form", "name" and "type".
-constexpr TextField kTextFields[] = {
-    {"markerType", Info::kInfoField_MarkerType},     {"comment", Info::kInfoField_Comment},
-    {"speaker", Info::kInfoField_Speaker},           {"probability", Info::kInfoField_Probability},
-    {"location", Info::kInfoField_Location},         {"target", Info::kInfoField_Target},
-    {"cuePointType", Info::kInfoField_CuePointType},
-};
-
-constexpr TextField kReportedFields[] = {
-    {"reportedPartMapping", Info::kInfoField_ReportedPartMapping},
-    {"reportedContainingInstanceID", Info::kInfoField_ReportedContainingInstanceID},
-    {"reportedTrackName", Info::kInfoField_ReportedTrackName},
-    {"reportedTrackType", Info::kInfoField_ReportedTrackType},
-    {"componentMetadataInstanceId", Info::kInfoField_ComponentMetadataInstanceId},
-};
-
-void TextIfAny(JsonWriter* json, std::string_view key, const char* text) {
+// A text member, written only when the text is not empty. Keys are literals, so that each is
+// copied as a constant.
+template <std::size_t N> void TextIfAny(JsonWriter* json, const char (&key)[N], const char* text) {
     if (text[0] != '\0') {
         json->Key(key);
         json->String(text);
     }
 }
 
-void TextIfAny(JsonWriter* json, std::string_view key, const std::string& text) {
+template <std::size_t N>
+void TextIfAny(JsonWriter* json, const char (&key)[N], const std::string& text) {
     TextIfAny(json, key, text.c_str());
 }
 
@@ -209,9 +191,15 @@ void ReportKeys(JsonWriter* json, const XMPProvenanceRecord& record) {
     json->String(info.GetMarkerFieldPtr(Info::kInfoField_Name));
     json->Key("type");
     json->String(record.effectiveType);
-    for (const TextField& text : kTextFields) {
-        TextIfAny(json, text.key, info.GetMarkerFieldPtr(text.field));
-    }
+    // The report's text members in the order they are written, after "form", "name" and
+    // "type".
+    TextIfAny(json, "markerType", info.GetMarkerFieldPtr(Info::kInfoField_MarkerType));
+    TextIfAny(json, "comment", info.GetMarkerFieldPtr(Info::kInfoField_Comment));
+    TextIfAny(json, "speaker", info.GetMarkerFieldPtr(Info::kInfoField_Speaker));
+    TextIfAny(json, "probability", info.GetMarkerFieldPtr(Info::kInfoField_Probability));
+    TextIfAny(json, "location", info.GetMarkerFieldPtr(Info::kInfoField_Location));
+    TextIfAny(json, "target", info.GetMarkerFieldPtr(Info::kInfoField_Target));
+    TextIfAny(json, "cuePointType", info.GetMarkerFieldPtr(Info::kInfoField_CuePointType));
     if (!info.GetCuePointParamList().empty()) {
         json->Key("cuePointParams");
         json->BeginArray();
@@ -231,9 +219,14 @@ void ReportKeys(JsonWriter* json, const XMPProvenanceRecord& record) {
          info.GetDurationFrameRateDenominator());
     Time(json, &known, "reportedClippedStartTime", info.GetReportedClippedStartTime());
     Time(json, &known, "reportedClippedDuration", info.GetReportedClippedDuration());
-    for (const TextField& text : kReportedFields) {
-        TextIfAny(json, text.key, info.GetMarkerFieldPtr(text.field));
-    }
+    TextIfAny(json, "reportedPartMapping",
+              info.GetMarkerFieldPtr(Info::kInfoField_ReportedPartMapping));
+    TextIfAny(json, "reportedContainingInstanceID",
+              info.GetMarkerFieldPtr(Info::kInfoField_ReportedContainingInstanceID));
+    TextIfAny(json, "reportedTrackName", info.GetMarkerFieldPtr(Info::kInfoField_ReportedTrackName));
+    TextIfAny(json, "reportedTrackType", info.GetMarkerFieldPtr(Info::kInfoField_ReportedTrackType));
+    TextIfAny(json, "componentMetadataInstanceId",
+              info.GetMarkerFieldPtr(Info::kInfoField_ComponentMetadataInstanceId));
     Provenance(json, &known, record);
 }
 

@@ -42,6 +42,18 @@ public:
         Wrote(MemberRoom(key, 0));
         m_afterKey = true;
     }
+    // A literal key: its length is a constant where it is written, so that it is copied in a
+    // few moves rather than by a call, which matters at a dozen keys a report.
+    template <std::size_t N> void Key(const char (&key)[N]) {
+        Separate();
+        char* at = Room(N + 2);
+        *at++ = '"';
+        std::memcpy(at, key, N - 1);
+        at += N - 1;
+        std::memcpy(at, "\":", 2);
+        Wrote(at + 2);
+        m_afterKey = true;
+    }
     // A member whose value the caller writes itself: puts the comma it needs and its key, and
     // answers room for `length` bytes of value past them. The caller ends with Wrote.
     char* MemberRoom(std::string_view key, std::size_t length) {
