@@ -223,8 +223,10 @@ void ReportKeys(JsonWriter* json, const XMPProvenanceRecord& record) {
               info.GetMarkerFieldPtr(Info::kInfoField_ReportedPartMapping));
     TextIfAny(json, "reportedContainingInstanceID",
               info.GetMarkerFieldPtr(Info::kInfoField_ReportedContainingInstanceID));
-    TextIfAny(json, "reportedTrackName", info.GetMarkerFieldPtr(Info::kInfoField_ReportedTrackName));
-    TextIfAny(json, "reportedTrackType", info.GetMarkerFieldPtr(Info::kInfoField_ReportedTrackType));
+    TextIfAny(json, "reportedTrackName",
+              info.GetMarkerFieldPtr(Info::kInfoField_ReportedTrackName));
+    TextIfAny(json, "reportedTrackType",
+              info.GetMarkerFieldPtr(Info::kInfoField_ReportedTrackType));
     TextIfAny(json, "componentMetadataInstanceId",
               info.GetMarkerFieldPtr(Info::kInfoField_ComponentMetadataInstanceId));
     Provenance(json, &known, record);

@@ -52,9 +52,9 @@ NodeList ListOf(std::size_t count) {
 TEST(NodeList, ChangesMatchAVectorAcrossBlockBoundaries) {
     std::mt19937 random(7);
     std::size_t serial = 0;
-    for (const std::size_t start : {std::size_t{0}, std::size_t{1}, kChunk - 1, kChunk, kChunk + 1,
-                                    3 * kChunk + 5, kChunk * kChunk - 2, kChunk * kChunk,
-                                    kChunk * kChunk + 1}) {
+    for (const std::size_t start :
+         {std::size_t{0}, std::size_t{1}, kChunk - 1, kChunk, kChunk + 1, 3 * kChunk + 5,
+          kChunk * kChunk - 2, kChunk * kChunk, kChunk * kChunk + 1}) {
         std::vector<XmpNodePtr> model;
         NodeList list;
         for (std::size_t i = 0; i < start; ++i) {
