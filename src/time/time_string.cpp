@@ -7,6 +7,7 @@
 
 #include <orvtemporalxmp/temporal_types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -101,11 +102,29 @@ std::int64_t ExternalTimeStringToTicks(std::string_view text, std::int64_t defau
 std::int64_t ExternalTimeStringToTicksAndRate(std::string_view text, std::int64_t* numerator,
                                               std::int64_t* denominator,
                                               std::int64_t ticksPerSecond) {
+    std::int64_t rateNumerator = numerator != nullptr ? *numerator : 1;
+    std::int64_t rateDenominator = denominator != nullptr ? *denominator : 1;
+    // The form nearly every stored time takes: a count of frames at the track's rate, digits
+    // only. Up to 18 digits cannot pass the 64-bit range, so they are read at once; a long
+    // track has hundreds of thousands of them. Any other text is read the general way below.
+    constexpr std::size_t kDigitsInRange = 18;
+    if (!text.empty() && text.size() <= kDigitsInRange) {
+        std::int64_t count = 0;
+        std::size_t i = 0;
+        for (; i < text.size(); ++i) {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+            if (digit > 9) {
+                break;
+            }
+            count = count * 10 + static_cast<std::int64_t>(digit);
+        }
+        if (i == text.size()) {
+            return FrameCountToTicks(count, rateNumerator, rateDenominator, ticksPerSecond);
+        }
+    }
     if (text == kMaximumText) {
         return TIME_UNSPECIFIED;
     }
-    std::int64_t rateNumerator = numerator != nullptr ? *numerator : 1;
-    std::int64_t rateDenominator = denominator != nullptr ? *denominator : 1;
     std::string_view countText;
     std::string_view ratePart;
     if (SplitInTwo(text, 'f', &countText, &ratePart)) {

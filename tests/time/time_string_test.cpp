@@ -91,6 +91,13 @@ TEST(TimeString, ReadsLargeCountsWithinRange) {
         {"9223372036854775807f254016000000", 1, 1, INT64_MAX, kTb, 1},
         {"-9223372036854775808f254016000000", 1, 1, INT64_MIN, kTb, 1},
         {"-9223372036854775808", 1, 1, INT64_MIN, 1, 1},
+        // Plain counts up to 18 digits are read at once, longer ones digit by digit with the
+        // range checked; both agree where they meet.
+        {"000000000000000007", 25, 1, 71124480000, 25, 1},
+        {"0000000000000000007", 25, 1, 71124480000, 25, 1},
+        {"999999999999999999", 1, 1, INT64_MAX, 1, 1},
+        {"9223372036854775807", 1, 1, INT64_MAX, 1, 1},
+        {"9223372036854775808", 1, 1, 0, 1, 1},
         // Numerators above the time base: a frame is shorter than a tick, and large counts
         // stay exact instead of rounding the ticks per frame to 1.
         {"1f9223372036854775807", 1, 1, 0, INT64_MAX, 1},
