@@ -77,7 +77,10 @@ FileMarkerReport(XMPTemporalMetadataInfoCollection* collection, const DMO_Marker
     fields.reportedClippedStartTime = placement.clippedStart;
     fields.reportedClippedDuration = placement.clippedDuration;
 
-    const auto report = collection->emplace(placement.clippedStart, BlankReport());
+    // Reports mostly come in the order of their keys; hinted at the end, such a one goes in
+    // without a search, and any other lands where the plain insertion puts it, after its equals.
+    const auto report =
+        collection->emplace_hint(collection->end(), placement.clippedStart, BlankReport());
     Access::AssignMarkerReport(&report->second, fields);
     if (!record.cuePointEntries.empty()) {
         std::vector<XMPCuePointParam>& params = Access::CuePointParams(&report->second);

@@ -66,11 +66,12 @@ const char* MappingName(bool reversed) {
 XMPTemporalMetadataInfoCollection::const_iterator
 AddDocumentReport(XMPTemporalMetadataInfoCollection* collection, const char* name,
                   const std::string& instanceID, const detail::DocumentReportSpan& span) {
-    return collection->emplace(span.clippedStart,
-                               detail::TemporalMetadataInfoAccess::MakeComponentReport(
-                                   name, instanceID.c_str(), 0, 1, 1, TIME_UNSPECIFIED, 1, 1,
-                                   span.clippedStart, span.clippedDuration,
-                                   MappingName(span.reversed), instanceID.c_str()));
+    // At the end, as a marker's report is filed: after every equal key either way.
+    return collection->emplace_hint(collection->end(), span.clippedStart,
+                                    detail::TemporalMetadataInfoAccess::MakeComponentReport(
+                                        name, instanceID.c_str(), 0, 1, 1, TIME_UNSPECIFIED, 1, 1,
+                                        span.clippedStart, span.clippedDuration,
+                                        MappingName(span.reversed), instanceID.c_str()));
 }
 
 } // namespace

@@ -150,7 +150,7 @@ struct Place {
 };
 
 // Keeps each report's origin as the walk files it, in walk order. The collection keeps equal
-// keys in the order they were inserted, which is walk order, so sorting the origins by key and
+// keys in the order they were inserted, which is walk order, so ordering the origins by key and
 // then walk order puts them in the collection's order: no lookup by node is needed. A deque,
 // because it grows without moving what it holds, so it never holds its contents twice.
 class ProvenanceRecorder : public detail::CollectorObserver {
@@ -172,17 +172,12 @@ public:
         if (m_origins.size() != collection.size()) {
             throw XMP_Error(kXMPErr_InternalFailure, kLostReportMessage);
         }
-        std::vector<Place> order;
-        order.reserve(m_origins.size());
-        for (std::size_t i = 0; i < m_origins.size(); ++i) {
-            order.push_back(Place{m_origins[i].report->first, i});
-        }
-        std::sort(order.begin(), order.end());
+        const std::vector<std::size_t> order = CollectionOrder();
 
         XMPProvenanceCollection out;
         out.reserve(collection.size());
-        for (const Place& place : order) {
-            Origin& origin = m_origins[place.walkIndex];
+        for (std::size_t n = 0; n < m_origins.size(); ++n) {
+            Origin& origin = m_origins[order.empty() ? n : order[n]];
             // The collector never erases a report, so its nodes are those the walk filed.
             if (origin.report != collection.cbegin()) {
                 throw XMP_Error(kXMPErr_InternalFailure, kLostReportMessage);
@@ -210,6 +205,77 @@ public:
 private:
     static constexpr const char* kLostReportMessage =
         "CollectWithProvenance: the collection does not hold the reports the walk filed";
+
+    // Runs of reports filed in key order that are merged rather than sorted; past this many,
+    // the walk filed them in no order worth following.
+    static constexpr std::size_t kMaxMergedRuns = 64;
+
+    std::int64_t KeyAt(std::size_t walkIndex) const { return m_origins[walkIndex].report->first; }
+
+    // The walk indices of the origins in the collection's order, or none when that is walk
+    // order. The walk files each track's markers, mostly in order, one track after another: a
+    // few runs in key order, which are merged. Equal keys keep walk order, as in the
+    // collection: the run filed first goes first.
+    std::vector<std::size_t> CollectionOrder() const {
+        const std::size_t count = m_origins.size();
+        std::vector<std::size_t> runStarts{0};
+        for (std::size_t i = 1; i < count; ++i) {
+            if (KeyAt(i) < KeyAt(i - 1)) {
+                if (runStarts.size() == kMaxMergedRuns) {
+                    return SortedOrder();
+                }
+                runStarts.push_back(i);
+            }
+        }
+        std::vector<std::size_t> order;
+        if (runStarts.size() == 1) {
+            return order;
+        }
+        // A heap of the runs' heads, the least key (then the earliest run) on top.
+        struct Head {
+            std::int64_t key;
+            std::size_t at;
+            std::size_t end;
+        };
+        const auto later = [](const Head& a, const Head& b) {
+            return a.key != b.key ? a.key > b.key : a.at > b.at;
+        };
+        std::vector<Head> heads;
+        heads.reserve(runStarts.size());
+        for (std::size_t run = 0; run < runStarts.size(); ++run) {
+            const std::size_t end = run + 1 < runStarts.size() ? runStarts[run + 1] : count;
+            heads.push_back(Head{KeyAt(runStarts[run]), runStarts[run], end});
+        }
+        std::make_heap(heads.begin(), heads.end(), later);
+        order.reserve(count);
+        while (!heads.empty()) {
+            std::pop_heap(heads.begin(), heads.end(), later);
+            Head& head = heads.back();
+            order.push_back(head.at);
+            if (++head.at == head.end) {
+                heads.pop_back();
+            } else {
+                head.key = KeyAt(head.at);
+                std::push_heap(heads.begin(), heads.end(), later);
+            }
+        }
+        return order;
+    }
+
+    std::vector<std::size_t> SortedOrder() const {
+        std::vector<Place> places;
+        places.reserve(m_origins.size());
+        for (std::size_t i = 0; i < m_origins.size(); ++i) {
+            places.push_back(Place{KeyAt(i), i});
+        }
+        std::sort(places.begin(), places.end());
+        std::vector<std::size_t> order;
+        order.reserve(places.size());
+        for (const Place& place : places) {
+            order.push_back(place.walkIndex);
+        }
+        return order;
+    }
 
     // The record's texts from its report. A marker report names the track it was read from
     // (the walk's track name and type are the report's); a document report names none.

@@ -181,6 +181,65 @@ TEST(Provenance, RecordsOutliveTheMetadataAndShareTheirCommonSteps) {
     EXPECT_EQ(deep.nestingPath.ToVector().size(), 2u);
 }
 
+std::string Marker(const std::string& name, int start) {
+    return "<rdf:li xmpDM:name='" + name + "' xmpDM:startTime='" + std::to_string(start) + "'/>";
+}
+
+// Tracks whose markers the walk files in key order, with ties within a track and across
+// tracks, or out of order, in few runs or in more than are worth merging: the records come in
+// the collector's order every time, ties in the order the walk met them.
+TEST(Provenance, RecordsFollowTheCollectionWhateverTheOrderTheWalkFiledIn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> tracks; // the markers of each
+        std::vector<std::string> names;  // in the collection's order
+    };
+    std::string descending;
+    std::vector<std::string> ascendingNames;
+    for (int start = 80; start > 0; --start) {
+        descending += Marker("m" + std::to_string(start), start);
+        ascendingNames.insert(ascendingNames.begin(), "m" + std::to_string(start));
+    }
+    const Case cases[] = {
+        {"one track in order", {Marker("a", 2) + Marker("b", 2) + Marker("c", 5)}, {"a", "b", "c"}},
+        {"one track, a marker late",
+         {Marker("c", 5) + Marker("a", 2) + Marker("b", 2) + Marker("d", 5)},
+         {"a", "b", "c", "d"}},
+        {"tracks in order, ties across them",
+         {Marker("a", 2) + Marker("b", 5), Marker("c", 2) + Marker("d", 3) + Marker("e", 5),
+          Marker("f", 1)},
+         {"f", "a", "c", "d", "b", "e"}},
+        {"every marker a run of its own", {descending}, ascendingNames},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::string packet = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                             "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                             "<rdf:Description rdf:about='' "
+                             "xmlns:xmpDM='http://ns.adobe.com/xmp/1.0/DynamicMedia/'>"
+                             "<xmpDM:Tracks><rdf:Bag>";
+        for (const std::string& markers : test.tracks) {
+            packet += "<rdf:li rdf:parseType='Resource'><xmpDM:markers><rdf:Seq>" + markers +
+                      "</rdf:Seq></xmpDM:markers></rdf:li>";
+        }
+        packet += "</rdf:Bag></xmpDM:Tracks></rdf:Description></rdf:RDF></x:xmpmeta>";
+        SXMPMeta meta;
+        meta.ParseFromBuffer(packet.data(), packet.size());
+        std::vector<std::string> expected;
+        const XMPTemporalMetadataCollector collector(0x0C, meta, 0, U);
+        for (const auto& [start, report] : collector.GetXMPTemporalMetadataInfoCollection()) {
+            expected.push_back(report.GetMarkerFieldPtr(XMPTemporalMetadataInfo::kInfoField_Name));
+        }
+        std::vector<std::string> names;
+        for (const XMPProvenanceRecord& record : CollectWithProvenance(0x0C, meta, 0, U)) {
+            names.push_back(
+                record.report.GetMarkerFieldPtr(XMPTemporalMetadataInfo::kInfoField_Name));
+        }
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(names, test.names);
+    }
+}
+
 // T places A; A places B twice, alike in every field, then C; B places D. B and D run
 // backwards.
 constexpr const char* kReenteredSteps =
