@@ -32,6 +32,13 @@ XMPIngredientStep StepOf(const detail::CollectorStep& step) {
     return out;
 }
 
+// Every record starts as a copy of this one, whose report holds nothing that allocates: a
+// copy is a fraction of what making a blank report takes, which reads each of its texts.
+const XMPProvenanceRecord& BlankRecord() {
+    static const XMPProvenanceRecord blank;
+    return blank;
+}
+
 bool SameStep(const XMPIngredientStep& kept, const detail::CollectorStep& step) {
     return kept.mappedStart == step.mappedStart && kept.mappedDuration == step.mappedDuration &&
            kept.reversed == step.reversed && kept.masked == step.masked &&
@@ -182,7 +189,7 @@ public:
             if (origin.report != collection.cbegin()) {
                 throw XMP_Error(kXMPErr_InternalFailure, kLostReportMessage);
             }
-            XMPProvenanceRecord& record = out.emplace_back();
+            XMPProvenanceRecord& record = out.emplace_back(BlankRecord());
             auto node = collection.extract(origin.report);
             XMPTemporalMetadataInfo& report = node.mapped();
             const XMPNestingPath& path = m_distinctPaths[origin.path];
