@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <new>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <stdlib.h> // posix_memalign
+#endif
+
 namespace orvtemporalxmp::detail {
 
 // The header of a slab; the nodes it hands out follow it in the same heap block.
@@ -23,13 +27,11 @@ struct NodeSlab {
     char* end;
     std::int64_t cut = 0; // nodes handed out
 
-    static constexpr std::align_val_t kAlignment{NodeArena::kSlabBytes};
-
     static NodeSlab* Create() {
-        void* memory = ::operator new(NodeArena::kSlabBytes, kAlignment);
+        void* memory = Allocate();
         auto* slab = new (memory) NodeSlab;
         slab->next = static_cast<char*>(memory) + sizeof(NodeSlab);
-        slab->end = static_cast<char*>(memory) + NodeArena::kSlabBytes;
+        slab->end = static_cast<char*>(memory) + kBytes;
         return slab;
     }
     // The slab a node was cut from: the one that starts where its address rounds down to.
@@ -42,9 +44,40 @@ struct NodeSlab {
     void Release(std::int64_t count) noexcept {
         if (refs.fetch_sub(count, std::memory_order_acq_rel) == count) {
             this->~NodeSlab();
-            ::operator delete(this, kAlignment);
+            Free(this);
         }
     }
+
+#if defined(__unix__) || defined(__APPLE__)
+    // A little less than the span, so that the heap's header for the block after it fits in
+    // the span too. A whole span (all that an aligned operator new can ask for: it rounds the
+    // size up to the alignment) makes each slab's heap block a few bytes longer than the span,
+    // so that the next slab, aligned, starts a span further on, past a gap of almost a span:
+    // memory touched for nothing, a third of what a large tree took. Slabs asked for one after
+    // another follow each other without a gap.
+    static constexpr std::size_t kBytes = NodeArena::kSlabBytes - 2 * sizeof(std::size_t);
+
+    static void* Allocate() {
+        void* memory = nullptr;
+        if (posix_memalign(&memory, NodeArena::kSlabBytes, kBytes) != 0) {
+            throw std::bad_alloc();
+        }
+        return memory;
+    }
+    static void Free(void* memory) noexcept {
+        free(memory);
+    }
+#else
+    static constexpr std::size_t kBytes = NodeArena::kSlabBytes;
+    static constexpr std::align_val_t kAlignment{NodeArena::kSlabBytes};
+
+    static void* Allocate() {
+        return ::operator new(kBytes, kAlignment);
+    }
+    static void Free(void* memory) noexcept {
+        ::operator delete(memory, kAlignment);
+    }
+#endif
 };
 
 namespace {
@@ -56,7 +89,7 @@ constexpr std::size_t kNodeBytes =
 static_assert(sizeof(NodeSlab) % alignof(XmpNode) == 0, "the first node is aligned");
 static_assert((NodeArena::kSlabBytes & (NodeArena::kSlabBytes - 1)) == 0,
               "a slab is found by rounding down to its size");
-static_assert(NodeArena::kSlabBytes >= sizeof(NodeSlab) + kNodeBytes, "every slab holds a node");
+static_assert(NodeSlab::kBytes >= sizeof(NodeSlab) + kNodeBytes, "every slab holds a node");
 
 } // namespace
 

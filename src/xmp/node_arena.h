@@ -8,8 +8,9 @@
 // it that are still alive and goes back to the heap with the last of them, whichever thread
 // releases it. The price is that a slab's memory is held while any one of its nodes lives.
 //
-// A node carries no pointer to its slab: slabs are all kSlabBytes long and aligned to that, so
-// a node's slab is its address rounded down, and the node's count says whether it is in one.
+// A node carries no pointer to its slab: a slab starts at a multiple of kSlabBytes and ends
+// within that span, so a node's slab is its address rounded down, and the node's count says
+// whether it is in one.
 // The first kHeapNodes nodes of a parse come from the heap one by one instead, so that a packet
 // of a few properties takes little more than its nodes.
 #ifndef ORVTEMPORALXMP_XMP_NODE_ARENA_H
