@@ -85,6 +85,7 @@ private:
     void StopCheckpoints();
     void Close();
     sqlite3_stmt* Prepare(const char* sql);
+    int PageSize();
     void Run(const char* sql);
     [[noreturn]] void Fail(const std::string& what);
 
