@@ -53,24 +53,24 @@ std::string MultiRowInsert(const std::string& single, std::size_t rows) {
 }
 
 // The cell's text stays where it is until the statement has run: no copy.
-void BindCell(sqlite3_stmt* statement, int index, const IndexedFile& file, const IndexCell& cell) {
+void BindCell(StatementBindings& statement, int index, const IndexedFile& file,
+              const IndexCell& cell) {
     switch (cell.kind) {
     case IndexCell::Kind::Integer:
-        sqlite3_bind_int64(statement, index, cell.integer);
+        statement.Integer(index, cell.integer);
         break;
     case IndexCell::Kind::Text:
-        sqlite3_bind_text(statement, index, file.text.data() + cell.offset,
-                          static_cast<int>(cell.length), SQLITE_STATIC);
+        statement.Text(index, file.text.data() + cell.offset, cell.length);
         break;
     case IndexCell::Kind::Null:
-        sqlite3_bind_null(statement, index);
+        statement.Null(index);
         break;
     }
 }
 
 // Binds `count` cells from ?first on.
-void BindCells(sqlite3_stmt* statement, int first, const IndexedFile& file, const IndexCell* cells,
-               std::size_t count) {
+void BindCells(StatementBindings& statement, int first, const IndexedFile& file,
+               const IndexCell* cells, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         BindCell(statement, first + static_cast<int>(i), file, cells[i]);
     }
@@ -207,13 +207,13 @@ void IndexDatabase::CreateOrCheckSchema() {
     }
     m_forgetFile = Prepare(statements.forgetFile);
     m_indexNewText = Prepare(statements.indexNewText);
-    m_insertFile = Prepare(statements.insertFile);
-    m_insertTrack = Prepare(statements.insertTrack);
-    m_insertIngredient = Prepare(statements.insertIngredient);
-    m_insertOrigin = Prepare(statements.insertOrigin);
-    m_insertMarker = Prepare(statements.insertMarker);
+    m_insertFile = StatementBindings(Prepare(statements.insertFile));
+    m_insertTrack = StatementBindings(Prepare(statements.insertTrack));
+    m_insertIngredient = StatementBindings(Prepare(statements.insertIngredient));
+    m_insertOrigin = StatementBindings(Prepare(statements.insertOrigin));
+    m_insertMarker = StatementBindings(Prepare(statements.insertMarker));
     const std::string markers = MultiRowInsert(statements.insertMarker, kMarkerRowsPerStatement);
-    m_insertMarkers = Prepare(markers.c_str());
+    m_insertMarkers = StatementBindings(Prepare(markers.c_str()));
 }
 
 IndexDatabase::~IndexDatabase() {
@@ -382,11 +382,11 @@ void IndexDatabase::Write(IndexedFile file, bool mayBeKnown) {
     if (mayBeKnown) {
         Forget(file.path);
     }
-    auto step = [&](sqlite3_stmt* statement) {
-        if (sqlite3_step(statement) != SQLITE_DONE) {
+    auto step = [&](StatementBindings& statement) {
+        if (sqlite3_step(statement.Statement()) != SQLITE_DONE) {
             Fail("cannot write the index");
         }
-        sqlite3_reset(statement);
+        sqlite3_reset(statement.Statement());
     };
     const IndexCell* cells = file.cells.data();
     BindCells(m_insertFile, 1, file, cells, kFileCells);
@@ -398,17 +398,17 @@ void IndexDatabase::Write(IndexedFile file, bool mayBeKnown) {
         throw FileProblem(m_path, "the index has given all the file ids it can");
     }
     for (std::size_t i = 0; i < file.trackCount; ++i, cells += kTrackCells) {
-        sqlite3_bind_int64(m_insertTrack, 1, fileID);
+        m_insertTrack.Integer(1, fileID);
         BindCells(m_insertTrack, 2, file, cells, kTrackCells);
         step(m_insertTrack);
     }
     for (std::size_t i = 0; i < file.ingredientCount; ++i, cells += kIngredientCells) {
-        sqlite3_bind_int64(m_insertIngredient, 1, fileID);
+        m_insertIngredient.Integer(1, fileID);
         BindCells(m_insertIngredient, 2, file, cells, kIngredientCells);
         step(m_insertIngredient);
     }
     for (std::size_t i = 0; i < file.originCount; ++i, cells += kOriginCells) {
-        sqlite3_bind_int64(m_insertOrigin, 1, fileID);
+        m_insertOrigin.Integer(1, fileID);
         BindCells(m_insertOrigin, 2, file, cells, kOriginCells);
         step(m_insertOrigin);
     }
@@ -433,10 +433,11 @@ void IndexDatabase::Write(IndexedFile file, bool mayBeKnown) {
 void IndexDatabase::WritePendingMarkers(std::size_t count) {
     // Moving the file into m_held kept its cells where they were: the pointers still hold.
     constexpr int kColumns = static_cast<int>(kMarkerCells) + 1;
-    sqlite3_stmt* statement = count == kMarkerRowsPerStatement ? m_insertMarkers : m_insertMarker;
+    const bool manyRows = count == kMarkerRowsPerStatement;
+    StatementBindings& statement = manyRows ? m_insertMarkers : m_insertMarker;
+    const std::size_t rows = manyRows ? kMarkerRowsPerStatement : 1;
     std::size_t written = 0;
     while (written < count) {
-        const std::size_t rows = statement == m_insertMarkers ? kMarkerRowsPerStatement : 1;
         for (std::size_t row = 0; row < rows; ++row) {
             const PendingMarker& marker = m_pending[written + row];
             const int first = static_cast<int>(row) * kColumns + 1;
@@ -445,16 +446,16 @@ void IndexDatabase::WritePendingMarkers(std::size_t count) {
             // id is the largest so far), and finds it without the search for a clash that a
             // given id costs.
             if ((marker.id & kPlaceMask) == 0) {
-                sqlite3_bind_int64(statement, first, marker.id);
+                statement.Integer(first, marker.id);
             } else {
-                sqlite3_bind_null(statement, first);
+                statement.Null(first);
             }
             BindCells(statement, first + 1, *marker.file, marker.cells, kMarkerCells);
         }
-        if (sqlite3_step(statement) != SQLITE_DONE) {
+        if (sqlite3_step(statement.Statement()) != SQLITE_DONE) {
             Fail("cannot write the index");
         }
-        sqlite3_reset(statement);
+        sqlite3_reset(statement.Statement());
         written += rows;
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(count));

@@ -8,6 +8,7 @@
 #define TEMPORAL_XMP_INDEX_DATABASE_H
 
 #include "index_rows.h"
+#include "statement_bindings.h"
 
 #include <orvtemporalxmp/archive_index.h>
 
@@ -97,12 +98,12 @@ private:
     sqlite3_stmt* m_forgetFile = nullptr;
     sqlite3_stmt* m_indexNewText = nullptr;
     std::int64_t m_firstMarkerID = 0; // of the transaction; 0 while it has written none
-    sqlite3_stmt* m_insertFile = nullptr;
-    sqlite3_stmt* m_insertTrack = nullptr;
-    sqlite3_stmt* m_insertIngredient = nullptr;
-    sqlite3_stmt* m_insertOrigin = nullptr;
-    sqlite3_stmt* m_insertMarker = nullptr;
-    sqlite3_stmt* m_insertMarkers = nullptr; // kMarkerRowsPerStatement rows at once
+    StatementBindings m_insertFile;
+    StatementBindings m_insertTrack;
+    StatementBindings m_insertIngredient;
+    StatementBindings m_insertOrigin;
+    StatementBindings m_insertMarker;
+    StatementBindings m_insertMarkers; // kMarkerRowsPerStatement rows at once
     // The files whose markers are not all written yet, and those markers in order.
     std::deque<IndexedFile> m_held;
     std::vector<PendingMarker> m_pending;
