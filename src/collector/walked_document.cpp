@@ -143,6 +143,10 @@ void WalkedDocument::ReadTrack(int track, WalkedTrack* into) const {
     into->m_times.clear();
     std::string markersPath;
     SXMPUtils::MakeStructFieldPath(ns, trackPath.c_str(), kXMP_NS_DM, "markers", &markersPath);
+    // The records of the track read before go first: the new ones come in a block of their
+    // own, which can then take the same memory rather than fresh pages (a large track's
+    // records are megabytes).
+    std::vector<DMO_MarkerInfo>().swap(into->records);
     // The answer only tells whether the array exists; a missing one leaves no records.
     ReadMarkerArray(&m_meta, ns, markersPath.c_str(), &into->records);
 }
