@@ -6,8 +6,9 @@
 // of the markers, and a pantry document, placed twice, that holds the rest. The largest is
 // ORVTEMPORALXMP_TOOL_BENCH_MB megabytes (default 50); the others a tenth and a hundredth of it.
 //
-// Counters: vs_expat, the run's time over expat's best time on the same file (the target is
-// at most 3); max_rss_MB, the child's peak resident size, and rss_per_packet, that over the
+// Counters: vs_expat, the run's time over expat's best time on the same file, streamed through
+// a small buffer (the target is at most 3); vs_expat_whole, over expat's best time when it is
+// given the whole file at once, as a reader that holds its input is; max_rss_MB, the child's peak resident size, and rss_per_packet, that over the
 // file's size (the target is at most 4).
 #include "bench_support.h"
 
@@ -112,13 +113,18 @@ std::size_t Sidecar(std::int64_t kibibytes) {
     return sizes[kibibytes] = static_cast<std::size_t>(info.st_size);
 }
 
-// Expat's best time on each size, for the runs of temporal-xmp that follow it.
+// Expat's best time on each size, streaming and given the whole file, for the runs of
+// temporal-xmp that follow them.
 std::map<std::int64_t, double> g_expatBestSeconds;
+std::map<std::int64_t, double> g_expatWholeBestSeconds;
 
+// Runs `arguments` as the benchmark's processes. `floor`, where not null, is a map of expat's
+// best times that these runs are the floor for.
 void RunProcesses(benchmark::State& state, const std::vector<std::string>& arguments,
-                  bool isExpat) {
+                  std::map<std::int64_t, double>* floor) {
     const std::size_t bytes = Sidecar(state.range(0));
-    double& expatBest = g_expatBestSeconds[state.range(0)];
+    const bool isExpat = floor != nullptr;
+    double& expatBest = (isExpat ? *floor : g_expatBestSeconds)[state.range(0)];
     double maxRss = 0;
     double totalSeconds = 0;
     for (auto _ : state) {
@@ -138,10 +144,14 @@ void RunProcesses(benchmark::State& state, const std::vector<std::string>& argum
     state.counters["file_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     state.counters["max_rss_MB"] = maxRss;
     state.counters["rss_per_packet"] = maxRss * 1024.0 * 1024.0 / static_cast<double>(bytes);
+    const double mean = totalSeconds / static_cast<double>(state.iterations());
+    const double wholeBest = g_expatWholeBestSeconds[state.range(0)];
     if (!isExpat && expatBest > 0) {
         // The mean time of this benchmark's runs over expat's best.
-        state.counters["vs_expat"] =
-            totalSeconds / static_cast<double>(state.iterations()) / expatBest;
+        state.counters["vs_expat"] = mean / expatBest;
+    }
+    if (!isExpat && wholeBest > 0) {
+        state.counters["vs_expat_whole"] = mean / wholeBest;
     }
 }
 
@@ -152,16 +162,23 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 }
 
 void BM_ExpatTokenise(benchmark::State& state) {
-    RunProcesses(state, {ORVTEMPORALXMP_EXPAT_TOKENISE, FileName(state.range(0))}, true);
+    RunProcesses(state, {ORVTEMPORALXMP_EXPAT_TOKENISE, FileName(state.range(0))},
+                 &g_expatBestSeconds);
 }
 BENCHMARK(BM_ExpatTokenise)->Apply(Sizes);
+
+void BM_ExpatTokeniseWhole(benchmark::State& state) {
+    RunProcesses(state, {ORVTEMPORALXMP_EXPAT_TOKENISE, "--whole", FileName(state.range(0))},
+                 &g_expatWholeBestSeconds);
+}
+BENCHMARK(BM_ExpatTokeniseWhole)->Apply(Sizes);
 
 void BM_CollectJson(benchmark::State& state) {
     const char* format = std::getenv("ORVTEMPORALXMP_TOOL_BENCH_FORMAT");
     RunProcesses(state,
                  {ORVTEMPORALXMP_TEMPORAL_XMP, "collect", FileName(state.range(0)), "--format",
                   format != nullptr ? format : "json"},
-                 false);
+                 nullptr);
 }
 BENCHMARK(BM_CollectJson)->Apply(Sizes);
 
