@@ -8,8 +8,8 @@
 //
 // Counters: vs_expat, the run's time over expat's best time on the same file, streamed through
 // a small buffer (the target is at most 3); vs_expat_whole, over expat's best time when it is
-// given the whole file at once, as a reader that holds its input is; max_rss_MB, the child's peak resident size, and rss_per_packet, that over the
-// file's size (the target is at most 4).
+// given the whole file at once, as a reader that holds its input is; max_rss_MB, the child's
+// peak resident size, and rss_per_packet, that over the file's size (the target is at most 4).
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
