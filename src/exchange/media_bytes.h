@@ -68,6 +68,17 @@ inline std::uint64_t U64LE(ByteView bytes, std::size_t offset) {
     return (std::uint64_t{U32LE(bytes, offset + 4)} << 32) | U32LE(bytes, offset);
 }
 
+inline bool IsXmlSpace(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Whether markup holds `c` often: letters, digits, space and the punctuation of tags and
+// attributes. A search stops less often at any other byte.
+inline bool IsCommonInMarkup(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           IsXmlSpace(c) || std::strchr("<>=/:'\"", c) != nullptr;
+}
+
 // The first occurrence of `text` in [from, to), or `to` when there is none.
 inline std::size_t FindText(ByteView bytes, const char* text, std::size_t from, std::size_t to) {
     const std::size_t length = std::strlen(text);
@@ -76,6 +87,29 @@ inline std::size_t FindText(ByteView bytes, const char* text, std::size_t from, 
     }
     const auto* needle = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* const end = bytes.data + to;
+    // A needle with a byte markup seldom holds (the '?' of a processing instruction) is found
+    // by looking for that byte alone, a vector scan that reads the input once and stops next
+    // to nowhere; the skipping search below still steps on every few bytes.
+    std::size_t anchor = 0;
+    while (anchor < length && IsCommonInMarkup(needle[anchor])) {
+        ++anchor;
+    }
+    if (anchor < length) {
+        const std::size_t last = to - length; // the last place the needle can start
+        for (std::size_t at = from; at <= last;) {
+            const void* hit = std::memchr(bytes.data + at + anchor, needle[anchor], last - at + 1);
+            if (hit == nullptr) {
+                return to;
+            }
+            at = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - bytes.data) -
+                 anchor;
+            if (std::memcmp(bytes.data + at, text, length) == 0) {
+                return at;
+            }
+            ++at;
+        }
+        return to;
+    }
     if (length >= kSkippingSearchLength) {
         // The wrapper's texts open with '<', which markup holds every few bytes: stopping at
         // each cost more than the rest of finding a large sidecar's packet. A search that
@@ -108,10 +142,6 @@ inline std::size_t FindByte(ByteView bytes, unsigned char byte, std::size_t from
     return hit == nullptr
                ? to
                : static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - bytes.data);
-}
-
-inline bool IsXmlSpace(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 // A container is malformed where its XMP should be.

@@ -1,4 +1,5 @@
 // Packets found by their text: sidecars, bare RDF/XML, and the wrapper scan of unknown bytes.
+#include "exchange/media_bytes.h"
 #include "exchange/media_fixture.h"
 
 #include <orvtemporalxmp/media_xmp.h>
@@ -56,6 +57,27 @@ TEST(MediaScan, FindsWrappedPacketsInUnknownBytes) {
         EXPECT_EQ(c.padding, location.paddingBytes);
         EXPECT_EQ(c.packets, location.packetsFound);
         ExpectContiguous(c.input, location);
+    }
+}
+
+// Each way of searching (by a rare byte of the needle, by skipping, by its first byte) gives
+// the first match inside the window and nothing that starts or ends outside it.
+TEST(MediaScan, FindTextAgreesWithAPlainSearchInEveryWindow) {
+    const std::string haystack = "<?xpacket begin=?<?xp<?xpacket end='w'?>?'?<x:xmpmeta>%PDF-"
+                                 "%PD<?xpacket begin=<?xpacket end=\"r\"?></x:xmpmeta>obj";
+    const char* const needles[] = {"<?xpacket begin=", "<?xpacket end=", "?>",  "?",
+                                   "</x:xmpmeta>",     "%PDF-",          "obj", "<?xpacket"};
+    const detail::ByteView bytes{reinterpret_cast<const unsigned char*>(haystack.data()),
+                                 haystack.size()};
+    for (const char* needle : needles) {
+        for (std::size_t from = 0; from <= haystack.size(); ++from) {
+            for (std::size_t to = from; to <= haystack.size(); ++to) {
+                const std::size_t found = haystack.substr(0, to).find(needle, from);
+                const std::size_t expected = found == std::string::npos ? to : found;
+                ASSERT_EQ(detail::FindText(bytes, needle, from, to), expected)
+                    << needle << " in [" << from << ", " << to << ")";
+            }
+        }
     }
 }
 
