@@ -3,6 +3,8 @@
 #include <orvtemporalxmp/xmp_types.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace orvtemporalxmp::detail {
 
@@ -63,9 +65,32 @@ constexpr std::array<char, 256> MakeEscapes() {
 }
 constexpr std::array<char, 256> kEscapes = MakeEscapes();
 
+// Whether one of the 8 bytes of `word` is a control character, a quote, a backslash or not
+// ASCII: each test sets the high bit of a byte that is such (and may set it in a byte above
+// one that is, which only matters to a caller that wants to know which).
+bool NeedsCare(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    const auto below = [&](std::uint64_t value, unsigned char limit) {
+        return (value - kOnes * limit) & ~value & kHighs;
+    };
+    return ((word & kHighs) | below(word, 0x20) | below(word ^ (kOnes * '"'), 1) |
+            below(word ^ (kOnes * '\\'), 1)) != 0;
+}
+
 // The index of the first byte from `i` on that needs an escape or a replacement, or the size
 // of `text`: well-formed UTF-8 sequences pass as they are.
 std::size_t CleanLength(std::string_view text, std::size_t i) {
+    // Plain ASCII, what nearly every text is, is passed over eight bytes at a time; the words
+    // are read only inside the text.
+    while (text.size() - i >= sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (NeedsCare(word)) {
+            break;
+        }
+        i += sizeof word;
+    }
     while (i < text.size()) {
         const char kind = kEscapes[static_cast<unsigned char>(text[i])];
         if (kind == 0) {
@@ -111,9 +136,25 @@ void JsonWriter::String(std::string_view text) {
 void JsonWriter::String(const char* text) {
     // A C text is scanned once for its end and for what needs care together: its NUL is a
     // byte that needs care, so the scan stops there or earlier.
+    // Four bytes a round, each read only once the one before it is known not to be the NUL.
+    const auto care = [](const char* at) { return kEscapes[static_cast<unsigned char>(*at)] != 0; };
     const char* end = text;
-    while (kEscapes[static_cast<unsigned char>(*end)] == 0) {
-        ++end;
+    for (;; end += 4) {
+        if (care(end)) {
+            break;
+        }
+        if (care(end + 1)) {
+            end += 1;
+            break;
+        }
+        if (care(end + 2)) {
+            end += 2;
+            break;
+        }
+        if (care(end + 3)) {
+            end += 3;
+            break;
+        }
     }
     if (*end != '\0') {
         String(std::string_view(text));

@@ -52,6 +52,41 @@ TEST(JsonText, EscapesAndReplaces) {
     }
 }
 
+// Texts are passed over several bytes at a time; a byte that needs care is found wherever it
+// falls in a round, and bytes next to the ones that need care pass as they are.
+TEST(JsonText, FindsWhatNeedsCareAtEveryPosition) {
+    struct Special {
+        std::string byte;
+        std::string written;
+    };
+    const Special specials[] = {
+        {"\"", "\\\""},
+        {"\\", "\\\\"},
+        {"\n", "\\n"},
+        {"\x1f", "\\u001f"},
+        {"\xFF", "\xEF\xBF\xBD"},
+        {"\xC3\xA9", "\xC3\xA9"},
+        {" !#[]\x7f", " !#[]\x7f"},
+    };
+    const std::string plain = "abcdefghijklmnopqrst";
+    for (const Special& special : specials) {
+        for (std::size_t at = 0; at <= plain.size(); ++at) {
+            const std::string text = plain.substr(0, at) + special.byte + plain.substr(at);
+            const std::string expected =
+                "\"" + plain.substr(0, at) + special.written + plain.substr(at) + "\"";
+            SCOPED_TRACE(text);
+            std::string out;
+            AppendJsonString(text, &out);
+            EXPECT_EQ(expected, out);
+            std::string fromC;
+            JsonWriter json(&fromC);
+            json.String(text.c_str());
+            json.Finish();
+            EXPECT_EQ(expected, fromC);
+        }
+    }
+}
+
 TEST(JsonText, WritesIntegersAtEveryLength) {
     const std::int64_t values[] = {0,
                                    7,
