@@ -266,8 +266,12 @@ XmpNodePtr RdfParser::Finish() {
     }
     XmpNodePtr tree = state.builder.TakeTree();
     // Measured on the finished tree: an rdf:value lifts its content one level when its element
-    // ends, so the depth of an element says little about the depth of its node.
-    if (SubtreeLevels(*tree, kMaxTreeDepth + 2) > kMaxTreeDepth + 1) {
+    // ends, so the depth of an element says little about the depth of its node. It does bound
+    // it: a node with children comes from an open element, and only leaves (attributes, a
+    // qualifier) sit a level below their element's node, so a document whose elements never
+    // nested half as deep as the bound cannot hold a tree past it, and needs no walk.
+    const bool mayBeTooDeep = state.builder.DeepestDepth() > kMaxTreeDepth / 2;
+    if (mayBeTooDeep && SubtreeLevels(*tree, kMaxTreeDepth + 2) > kMaxTreeDepth + 1) {
         state.error =
             XMP_Error(kXMPErr_BadXMP, kErrTreeTooDeep + std::to_string(kMaxTreeDepth) + " levels");
         throw *state.error;

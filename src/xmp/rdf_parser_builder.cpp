@@ -169,6 +169,7 @@ RdfTreeBuilder::Frame& RdfTreeBuilder::Push(FrameKind kind, XmpNode* node) {
         m_frames.push_back(std::make_unique<Frame>());
     }
     Frame& frame = *m_frames[m_depth++];
+    m_deepest = m_depth > m_deepest ? m_depth : m_deepest;
     m_top = &frame;
     frame.kind = kind;
     frame.content = Content::Open;

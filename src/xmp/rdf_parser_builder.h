@@ -59,6 +59,8 @@ public:
 
     // Open elements: the nesting depth of the document at this point.
     std::size_t Depth() const { return m_depth; }
+    // The most elements that were ever open at once.
+    std::size_t DeepestDepth() const { return m_deepest; }
 
     // The names of the document; the names given to StartElement come from here.
     NameTable& Names() { return m_names; }
@@ -120,6 +122,7 @@ private:
     // element at its depth, keeping its allocations; a vector of them finds one in a step.
     std::vector<std::unique_ptr<Frame>> m_frames;
     std::size_t m_depth = 0;
+    std::size_t m_deepest = 0;
     Frame* m_top = nullptr; // m_frames[m_depth - 1], null when no element is open
     std::unordered_set<const PropertyName*> m_topLevelNames;
     std::string m_about;
