@@ -124,7 +124,11 @@ XmpNodePtr NodeArena::MakeNode() {
         ++m_heapNodes;
         return NewNode();
     }
-    Slab& slab = SlabWithRoom();
+    // The current slab nearly always has room: only the move to a fresh one takes a call.
+    Slab& slab =
+        m_slab != nullptr && static_cast<std::size_t>(m_slab->end - m_slab->next) >= kNodeBytes
+            ? *m_slab
+            : SlabWithRoom();
     auto* node = new (slab.next) XmpNode();
     slab.next += kNodeBytes;
     ++slab.cut;
