@@ -79,6 +79,25 @@ inline bool IsCommonInMarkup(unsigned char c) {
            IsXmlSpace(c) || std::strchr("<>=/:'\"", c) != nullptr;
 }
 
+// The first place in [from, last] where the `length` bytes of `needle` start, found by a scan
+// for its byte at `anchor`: the scan reads the input once and stops only where that byte is.
+inline std::size_t FindAnchored(ByteView bytes, const unsigned char* needle, std::size_t length,
+                                std::size_t anchor, std::size_t from, std::size_t last,
+                                std::size_t notFound) {
+    for (std::size_t at = from; at <= last;) {
+        const void* hit = std::memchr(bytes.data + at + anchor, needle[anchor], last - at + 1);
+        if (hit == nullptr) {
+            return notFound;
+        }
+        at = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - bytes.data) - anchor;
+        if (std::memcmp(bytes.data + at, needle, length) == 0) {
+            return at;
+        }
+        ++at;
+    }
+    return notFound;
+}
+
 // The first occurrence of `text` in [from, to), or `to` when there is none.
 inline std::size_t FindText(ByteView bytes, const char* text, std::size_t from, std::size_t to) {
     const std::size_t length = std::strlen(text);
@@ -86,51 +105,26 @@ inline std::size_t FindText(ByteView bytes, const char* text, std::size_t from, 
         return to;
     }
     const auto* needle = reinterpret_cast<const unsigned char*>(text);
-    const unsigned char* const end = bytes.data + to;
     // A needle with a byte markup seldom holds (the '?' of a processing instruction) is found
-    // by looking for that byte alone, a vector scan that reads the input once and stops next
-    // to nowhere; the skipping search below still steps on every few bytes.
+    // by looking for that byte alone, which stops next to nowhere.
     std::size_t anchor = 0;
     while (anchor < length && IsCommonInMarkup(needle[anchor])) {
         ++anchor;
     }
-    if (anchor < length) {
-        const std::size_t last = to - length; // the last place the needle can start
-        for (std::size_t at = from; at <= last;) {
-            const void* hit = std::memchr(bytes.data + at + anchor, needle[anchor], last - at + 1);
-            if (hit == nullptr) {
-                return to;
-            }
-            at = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - bytes.data) -
-                 anchor;
-            if (std::memcmp(bytes.data + at, text, length) == 0) {
-                return at;
-            }
-            ++at;
+    if (anchor == length) {
+        if (length >= kSkippingSearchLength) {
+            // The wrapper's texts open with '<', which markup holds every few bytes: stopping
+            // at each cost more than the rest of finding a large sidecar's packet. A search
+            // that skips on the needle's last byte reads a fraction of the bytes.
+            const unsigned char* const end = bytes.data + to;
+            const unsigned char* hit =
+                std::search(bytes.data + from, end,
+                            std::boyer_moore_horspool_searcher(needle, needle + length));
+            return hit == end ? to : static_cast<std::size_t>(hit - bytes.data);
         }
-        return to;
+        anchor = 0; // a short needle of common bytes: by its first
     }
-    if (length >= kSkippingSearchLength) {
-        // The wrapper's texts open with '<', which markup holds every few bytes: stopping at
-        // each cost more than the rest of finding a large sidecar's packet. A search that
-        // skips on the needle's last byte reads a fraction of the bytes.
-        const unsigned char* hit = std::search(
-            bytes.data + from, end, std::boyer_moore_horspool_searcher(needle, needle + length));
-        return hit == end ? to : static_cast<std::size_t>(hit - bytes.data);
-    }
-    const unsigned char first = needle[0];
-    for (std::size_t at = from; at <= to - length;) {
-        const void* hit = std::memchr(bytes.data + at, first, to - length + 1 - at);
-        if (hit == nullptr) {
-            return to;
-        }
-        at = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - bytes.data);
-        if (std::memcmp(bytes.data + at, text, length) == 0) {
-            return at;
-        }
-        ++at;
-    }
-    return to;
+    return FindAnchored(bytes, needle, length, anchor, from, to - length, to);
 }
 
 // The first `byte` in [from, to), or `to` when there is none.
