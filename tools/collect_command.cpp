@@ -145,12 +145,11 @@ CollectedFile ReadAndCollect(const std::string& path, const CollectSettings& set
     try {
         orvtemporalxmp::XMPProvenanceWalk walk(settings.flags, input.meta, settings.startTicks,
                                                settings.durationTicks);
-        // The tree is no longer needed; its pages go back before the records are made, and
-        // the walk's reports once they are.
+        // The tree is no longer needed; its pages go back before the records are made, so
+        // that the records do not come on top of them at the peak.
         input.meta = orvtemporalxmp::SXMPMeta();
         ReturnFreedMemory();
         result.collection = walk.Take();
-        ReturnFreedMemory();
     } catch (const orvtemporalxmp::XMP_Error& error) {
         throw FileProblem(input.name, error.GetErrMsg());
     }
@@ -171,6 +170,12 @@ orvtemporalxmp::XMPExportOptions ExportOptionsFor(const std::string& name) {
 
 FileResult CollectFile(const std::string& path, const CollectSettings& settings, bool verbose) {
     CollectedFile collected = ReadAndCollect(path, settings, verbose);
+    // The reports Take let go lie between the texts the records took from them; their pages go
+    // back before this file's whole output and the next file are made. A single file's output
+    // is written in pieces and needs no more room, so it is not done there: giving back those
+    // hundreds of thousands of small gaps a page at a time took 30 ms on a 50 MB packet, for
+    // 2 MB.
+    ReturnFreedMemory();
     FileResult result{collected.name, {}};
     try {
         result.exported = orvtemporalxmp::ExportCollection(collected.collection, settings.format,
