@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -106,21 +107,35 @@ void BM_ExpatTokenise(benchmark::State& state) {
     state.counters["markers"] = static_cast<double>(state.range(0));
 }
 
+// The bytes the heap has handed out and not yet had back, by every route: operator new, and
+// the aligned blocks the node arena asks malloc for directly, which a count kept by operator
+// new alone would miss.
+std::int64_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+}
+
 void BM_ParsePacket(benchmark::State& state) {
     const std::string& packet = Packet(static_cast<int>(state.range(0)), state.range(1) != 0);
     std::int64_t faults = 0;
+    std::int64_t treeBytes = 0;
     for (auto _ : state) {
         const std::int64_t faultsBefore = MinorFaults();
+        const std::int64_t heapBefore = HeapInUse();
         auto meta = std::make_unique<SXMPMeta>();
         meta->ParseFromBuffer(packet.data(), packet.size());
         benchmark::DoNotOptimize(orvtemporalxmp::detail::MetaAccess::Object(*meta).root.get());
         faults += MinorFaults() - faultsBefore;
         // Freeing the tree is the data model's cost, not the reader's; the floor frees nothing.
         state.PauseTiming();
+        treeBytes = HeapInUse() - heapBefore;
         meta.reset();
         state.ResumeTiming();
     }
     ReportFaults(state, faults);
+    // What the parsed tree holds, nodes, values and lists, per byte of packet.
+    state.counters["tree_x_packet"] =
+        static_cast<double>(treeBytes) / static_cast<double>(packet.size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * packet.size()));
     state.counters["markers"] = static_cast<double>(state.range(0));
 }
