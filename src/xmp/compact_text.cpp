@@ -1,5 +1,7 @@
 #include "xmp/compact_text.h"
 
+#include "xmp/lent_memory.h"
+
 #include <orvtemporalxmp/xmp_types.h>
 
 #include <algorithm>
@@ -16,11 +18,28 @@ CompactText::Block* CompactText::NewBlock(std::size_t capacity) {
 }
 
 void CompactText::FreeBlock() noexcept {
-    if (!IsInline()) {
-        Block* block = HeapBlock();
-        block->~Block();
+    if (IsInline()) {
+        return;
+    }
+    Block* block = HeapBlock();
+    const bool lent = Tag() == kLentTag;
+    block->~Block();
+    if (lent) {
+        ReturnLentMemory(block);
+    } else {
         ::operator delete(block);
     }
+}
+
+void CompactText::AssignLent(void* memory, std::string_view text) noexcept {
+    const std::size_t size = text.size();
+    Block* block =
+        new (memory) Block{static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size)};
+    // Copied before the old bytes go: the text may be this one's.
+    std::memcpy(block->Bytes(), text.data(), size);
+    block->Bytes()[size] = '\0';
+    FreeBlock();
+    SetBlock(block, kLentTag);
 }
 
 CompactText& CompactText::assign(std::string_view text) {

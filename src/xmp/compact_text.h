@@ -2,10 +2,12 @@
 // and most of their values (times, counts, short names) are a few bytes long.
 //
 // Up to kInline bytes sit in the object itself, the last byte counting the room left, so that
-// a text of exactly kInline bytes ends on it as on a NUL; a longer text is a heap block holding
-// its size and capacity before the bytes. Either way the bytes are followed by a NUL, stay where
-// they are until the text is changed (hosts are handed pointers into them), and a copy is a copy
-// of the bytes.
+// a text of exactly kInline bytes ends on it as on a NUL; a longer text is a block holding its
+// size and capacity before the bytes: a heap block of its own, or one lent by the node arena
+// from the slab memory of a parse (see NodeArena::AssignText), which a parsed tree's long
+// values take by the hundred thousand. Either way the bytes are followed by a NUL, stay where
+// they are until the text is changed (hosts are handed pointers into them), and a copy is a
+// copy of the bytes, in a heap block of its own.
 #ifndef ORVTEMPORALXMP_XMP_COMPACT_TEXT_H
 #define ORVTEMPORALXMP_XMP_COMPACT_TEXT_H
 
@@ -63,6 +65,15 @@ public:
     operator std::string_view() const noexcept { return view(); }
     std::string str() const { return std::string(view()); }
 
+    // The bytes a lent block holding `size` bytes of text takes.
+    static constexpr std::size_t LentBytes(std::size_t size) noexcept {
+        return sizeof(Block) + size + 1;
+    }
+    // Sets this text to `text`, longer than kInline, copied into `memory`: LentBytes(text.size())
+    // bytes aligned for a block, lent by a node arena, which go back through ReturnLentMemory
+    // when this text lets go of them. `text` may lie within this text's own bytes.
+    void AssignLent(void* memory, std::string_view text) noexcept;
+
     friend bool operator==(const CompactText& a, const CompactText& b) noexcept {
         return a.view() == b.view();
     }
@@ -84,6 +95,7 @@ public:
 
 private:
     static constexpr unsigned char kHeapTag = 0xFF;
+    static constexpr unsigned char kLentTag = 0xFE;
 
     struct Block {
         std::uint32_t size;
@@ -92,16 +104,17 @@ private:
     };
 
     unsigned char Tag() const noexcept { return static_cast<unsigned char>(m_bytes[kInline]); }
-    bool IsInline() const noexcept { return Tag() != kHeapTag; }
+    bool IsInline() const noexcept { return Tag() <= kInline; }
     Block* HeapBlock() const noexcept {
         Block* block;
         std::memcpy(&block, m_bytes, sizeof block);
         return block;
     }
-    void SetHeap(Block* block) noexcept {
+    void SetBlock(Block* block, unsigned char tag) noexcept {
         std::memcpy(m_bytes, &block, sizeof block);
-        m_bytes[kInline] = static_cast<char>(kHeapTag);
+        m_bytes[kInline] = static_cast<char>(tag);
     }
+    void SetHeap(Block* block) noexcept { SetBlock(block, kHeapTag); }
     // The bytes are in place already; ends them and records the size.
     void SetInlineSize(std::size_t size) noexcept {
         m_bytes[size] = '\0';

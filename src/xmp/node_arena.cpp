@@ -1,5 +1,7 @@
 #include "xmp/node_arena.h"
 
+#include "xmp/lent_memory.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -35,8 +37,8 @@ struct NodeSlab {
         return slab;
     }
     // The slab a node was cut from: the one that starts where its address rounds down to.
-    static NodeSlab& Of(XmpNode* node) noexcept {
-        const auto at = reinterpret_cast<std::uintptr_t>(node);
+    static NodeSlab& Of(void* memory) noexcept {
+        const auto at = reinterpret_cast<std::uintptr_t>(memory);
         return *reinterpret_cast<NodeSlab*>(at & ~(std::uintptr_t{NodeArena::kSlabBytes} - 1));
     }
 
@@ -83,9 +85,13 @@ struct NodeSlab {
 namespace {
 
 static_assert(alignof(XmpNode) <= alignof(std::max_align_t), "slabs align to max_align_t");
+// Everything cut from a slab, node or text, starts at this alignment.
+constexpr std::size_t kCutAlignment = alignof(XmpNode);
+static_assert(alignof(XmpNode) >= alignof(std::uint32_t), "a text's block aligns with a node");
 // What one node takes from a slab: nodes follow one another, each at its alignment.
-constexpr std::size_t kNodeBytes =
-    (sizeof(XmpNode) + alignof(XmpNode) - 1) & ~(std::size_t{alignof(XmpNode)} - 1);
+constexpr std::size_t kNodeBytes = (sizeof(XmpNode) + kCutAlignment - 1) & ~(kCutAlignment - 1);
+static_assert(NodeSlab::kBytes >= sizeof(NodeSlab) + 2 * NodeArena::kMaxLent,
+              "a slab holds the most memory lent from it");
 static_assert(sizeof(NodeSlab) % alignof(XmpNode) == 0, "the first node is aligned");
 static_assert((NodeArena::kSlabBytes & (NodeArena::kSlabBytes - 1)) == 0,
               "a slab is found by rounding down to its size");
@@ -110,8 +116,8 @@ void NodeArena::Retire() noexcept {
     }
 }
 
-NodeArena::Slab& NodeArena::SlabWithRoom() {
-    if (m_slab == nullptr || static_cast<std::size_t>(m_slab->end - m_slab->next) < kNodeBytes) {
+NodeArena::Slab& NodeArena::SlabWithRoom(std::size_t bytes) {
+    if (m_slab == nullptr || static_cast<std::size_t>(m_slab->end - m_slab->next) < bytes) {
         Slab* fresh = Slab::Create();
         Retire();
         m_slab = fresh;
@@ -128,11 +134,41 @@ XmpNodePtr NodeArena::MakeNode() {
     Slab& slab =
         m_slab != nullptr && static_cast<std::size_t>(m_slab->end - m_slab->next) >= kNodeBytes
             ? *m_slab
-            : SlabWithRoom();
+            : SlabWithRoom(kNodeBytes);
     auto* node = new (slab.next) XmpNode();
     slab.next += kNodeBytes;
     ++slab.cut;
     return XmpNodePtr::Adopt(node, true);
+}
+
+void* NodeArena::Lend(std::size_t bytes) {
+    if (m_slab == nullptr) {
+        return nullptr;
+    }
+    // Rounded up so that what is cut next, node or block, is aligned.
+    const std::size_t need = (bytes + kCutAlignment - 1) & ~(kCutAlignment - 1);
+    Slab& slab =
+        static_cast<std::size_t>(m_slab->end - m_slab->next) >= need ? *m_slab : SlabWithRoom(need);
+    void* memory = slab.next;
+    slab.next += need;
+    ++slab.cut;
+    return memory;
+}
+
+void NodeArena::AssignText(CompactText& text, std::string_view bytes) {
+    void* memory =
+        bytes.size() > CompactText::kInline && CompactText::LentBytes(bytes.size()) <= kMaxLent
+            ? Lend(CompactText::LentBytes(bytes.size()))
+            : nullptr;
+    if (memory == nullptr) {
+        text.assign(bytes);
+        return;
+    }
+    text.AssignLent(memory, bytes);
+}
+
+void ReturnLentMemory(void* memory) noexcept {
+    NodeSlab::Of(memory).Release(1);
 }
 
 } // namespace orvtemporalxmp::detail

@@ -135,7 +135,7 @@ XmpNodePtr MakeNode(NodeArena& arena, const PropertyName& name, std::string_view
     node->name = name.qualified;
     // Most nodes start empty, and assigning nothing would still cost a call.
     if (!value.empty()) {
-        node->value.assign(value);
+        arena.AssignText(node->value, value);
     }
     return node;
 }
@@ -312,7 +312,7 @@ void RdfTreeBuilder::ReadDescriptionAttributes(Frame& container, const XmlAttrib
             continue;
         }
         XmpNode& field = AddField(container, *attribute.name);
-        field.value.assign(attribute.value);
+        m_arena.AssignText(field.value, attribute.value);
         if (rdfField && attribute.name->local == "type") {
             field.options |= kXMP_PropValueIsURI;
         }
@@ -406,10 +406,10 @@ void RdfTreeBuilder::StartProperty(Frame& parent, const XmlName& name,
         // A value given in an attribute; the other attributes qualify it.
         frame.content = Content::MustBeEmpty;
         if (resource != nullptr) {
-            node->value.assign(resource->value);
+            m_arena.AssignText(node->value, resource->value);
             node->options |= kXMP_PropValueIsURI;
         } else {
-            node->value.assign(value->value);
+            m_arena.AssignText(node->value, value->value);
         }
         for (std::size_t i = 0; i < count; ++i) {
             const XmlAttribute& attribute = attributes[i];
@@ -425,7 +425,7 @@ void RdfTreeBuilder::StartProperty(Frame& parent, const XmlName& name,
         for (std::size_t i = 0; i < count; ++i) {
             const XmlAttribute& attribute = attributes[i];
             if (attribute.name->uri != kRdfURI && attribute.name->uri != kXmlURI) {
-                AddField(frame, *attribute.name).value.assign(attribute.value);
+                m_arena.AssignText(AddField(frame, *attribute.name).value, attribute.value);
             }
         }
     }
@@ -495,7 +495,14 @@ void RdfTreeBuilder::Text(std::string_view text) {
     }
     Frame& frame = *m_top;
     if (frame.kind == FrameKind::Property && frame.content == Content::Open) {
-        frame.node->value.append(text);
+        // A value nearly always comes in one piece; a second one moves it to a block that
+        // grows.
+        CompactText& value = frame.node->value;
+        if (value.empty()) {
+            m_arena.AssignText(value, text);
+        } else {
+            value.append(text);
+        }
         return;
     }
     if (IsXmlWhitespace(text)) {

@@ -126,5 +126,78 @@ TEST(NodeArena, CopiesOfNodesKeepTheirOwnCountAndMemory) {
     assigned.reset();
 }
 
+// A long value cut from a slab lives as long as its text, wherever the text has moved: into a
+// heap node, past its own node, its slab's other nodes and the arena (the sanitizers see a
+// slab freed under a text, or never freed). A copy is bytes of its own; a change within the
+// room keeps the bytes where they are, one past it moves them.
+TEST(NodeArena, LongValuesCutFromSlabsLiveWithTheirText) {
+    // The longest lent text, and one byte more, which goes to the heap.
+    const std::size_t longest = NodeArena::kMaxLent - detail::CompactText::LentBytes(0);
+    const std::vector<std::size_t> lengths{16, 100, longest, longest + 1};
+    auto textOf = [](std::size_t length, std::size_t i) {
+        std::string text = std::to_string(i) + ":";
+        text.resize(length, static_cast<char>('a' + i % 26));
+        return text;
+    };
+    XmpNodePtr moved = detail::NewNode();
+    detail::CompactText copy;
+    std::vector<XmpNodePtr> kept;
+    {
+        NodeArena arena;
+        std::vector<XmpNodePtr> nodes = MakeNodes(arena, NodeArena::kHeapNodes);
+        // Enough texts to fill several slabs, some too long for one.
+        for (std::size_t i = 0; i < 400; ++i) {
+            nodes.push_back(arena.MakeNode());
+            arena.AssignText(nodes.back()->value, textOf(lengths[i % lengths.size()], i));
+        }
+        moved->value = std::move(nodes[NodeArena::kHeapNodes + 1]->value);
+        copy = nodes[NodeArena::kHeapNodes + 2]->value;
+
+        detail::CompactText& inPlace = nodes[NodeArena::kHeapNodes + 5]->value;
+        const char* before = inPlace.data();
+        inPlace.assign("shorter, still past the inline room");
+        EXPECT_EQ(inPlace.data(), before);
+        inPlace.append(std::string(200, 'x'));
+        EXPECT_EQ(inPlace, "shorter, still past the inline room" + std::string(200, 'x'));
+
+        for (std::size_t i = NodeArena::kHeapNodes + 6; i < nodes.size(); i += 3) {
+            kept.push_back(nodes[i]);
+        }
+    }
+    EXPECT_EQ(moved->value, textOf(lengths[1], 1));
+    EXPECT_EQ(copy, textOf(lengths[2], 2));
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const std::size_t i = 6 + 3 * k;
+        EXPECT_EQ(kept[k]->value, textOf(lengths[i % lengths.size()], i));
+    }
+    kept.clear();
+    EXPECT_EQ(moved->value, textOf(lengths[1], 1));
+}
+
+// The reader's long values come from its slabs, and one that moves to another node as the
+// struct it was in becomes a qualified value keeps its bytes.
+TEST(NodeArena, ParsedLongValuesOutliveTheirTree) {
+    std::string packet = "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                         "<rdf:Description xmlns:dc='http://purl.org/dc/elements/1.1/'>";
+    // Past the nodes the reader makes on the heap.
+    for (std::size_t i = 0; i < NodeArena::kHeapNodes; ++i) {
+        packet += "<dc:p" + std::to_string(i) + ">a value long enough for a slab</dc:p" +
+                  std::to_string(i) + ">";
+    }
+    packet += "<dc:q rdf:parseType='Resource'><rdf:value>the value of a qualified property"
+              "</rdf:value><dc:note>a qualifier long enough for a slab</dc:note></dc:q>"
+              "</rdf:Description></rdf:RDF>";
+    XmpNodePtr kept;
+    {
+        XmpNodePtr tree = detail::ParseRdf(packet.data(), packet.size());
+        ASSERT_EQ(tree->children.size(), NodeArena::kHeapNodes + 1);
+        kept = tree->children[NodeArena::kHeapNodes];
+    }
+    EXPECT_EQ(kept->name, "dc:q");
+    EXPECT_EQ(kept->value, "the value of a qualified property");
+    ASSERT_EQ(kept->qualifiers.size(), 1u);
+    EXPECT_EQ(kept->qualifiers[0]->value, "a qualifier long enough for a slab");
+}
+
 } // namespace
 } // namespace orvtemporalxmp
