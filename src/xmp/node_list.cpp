@@ -1,5 +1,7 @@
 #include "xmp/node_list.h"
 
+#include "xmp/lent_memory.h"
+#include "xmp/node_arena.h"
 #include "xmp/xmp_node.h"
 
 #include <algorithm>
@@ -24,8 +26,13 @@ NodeList::Block* NodeList::NewBlock(std::size_t capacity, unsigned level) {
 }
 
 void NodeList::FreeBlock(Block* block) noexcept {
+    const bool lent = block->lent;
     block->~Block();
-    ::operator delete(block);
+    if (lent) {
+        ReturnLentMemory(block);
+    } else {
+        ::operator delete(block);
+    }
 }
 
 void NodeList::Unref(Block* block) noexcept {
@@ -164,7 +171,7 @@ NodeList& NodeList::operator=(std::vector<XmpNodePtr>&& nodes) {
     return *this;
 }
 
-void NodeList::MoveFrom(std::vector<XmpNodePtr>& nodes) {
+void NodeList::MoveFrom(std::vector<XmpNodePtr>& nodes, NodeArena* arena) {
     const std::size_t count = nodes.size();
     if (count > kMaxNodes) {
         throw std::length_error("Too many nodes in one list");
@@ -172,7 +179,15 @@ void NodeList::MoveFrom(std::vector<XmpNodePtr>& nodes) {
     NodeList built;
     if (count != 0 && count <= kChunk) {
         // Most lists: one leaf of just the right size.
-        built.m_block = NewBlock(count, 0);
+        static_assert(Block::kHeader + kChunk * sizeof(XmpNodePtr) <= NodeArena::kMaxLent,
+                      "an arena lends a full leaf");
+        void* lent =
+            arena != nullptr ? arena->Lend(Block::kHeader + count * sizeof(XmpNodePtr)) : nullptr;
+        if (lent != nullptr) {
+            built.m_block = new (lent) Block{{1}, 0, static_cast<std::uint32_t>(count), 0, true};
+        } else {
+            built.m_block = NewBlock(count, 0);
+        }
         XmpNodePtr* into = built.m_block->Nodes();
         for (std::size_t i = 0; i < count; ++i) {
             new (&into[i]) XmpNodePtr(std::move(nodes[i]));

@@ -32,6 +32,7 @@ namespace orvtemporalxmp::detail {
 
 struct XmpNode;
 using XmpNodePtr = CountedPtr<XmpNode>;
+class NodeArena;
 
 class NodeList {
 public:
@@ -166,8 +167,10 @@ public:
         std::vector<XmpNodePtr> nodes(first, last);
         MoveFrom(nodes);
     }
-    // Takes the nodes of `nodes` in their order, leaving it empty with its capacity.
-    void MoveFrom(std::vector<XmpNodePtr>& nodes);
+    // Takes the nodes of `nodes` in their order, leaving it empty with its capacity. With an
+    // arena, a list of up to kChunk nodes takes its block from the arena's slabs (where it has
+    // started them) instead of the heap.
+    void MoveFrom(std::vector<XmpNodePtr>& nodes, NodeArena* arena = nullptr);
     std::vector<XmpNodePtr> ToVector() const;
 
     // Empties the list. Where this list held the last reference to a block, the block's nodes
@@ -188,6 +191,7 @@ private:
         std::uint32_t size;
         std::uint32_t capacity; // entries there is room for
         std::uint8_t level;
+        bool lent = false; // memory lent by a node arena, not a heap block of its own
 
         static constexpr std::size_t kHeader = 16;
         XmpNodePtr* Nodes() noexcept {

@@ -518,7 +518,7 @@ void RdfTreeBuilder::Text(std::string_view text) {
 void RdfTreeBuilder::EndElement() {
     Frame& frame = *m_top;
     if (!frame.children.empty()) {
-        frame.node->children.MoveFrom(frame.children);
+        frame.node->children.MoveFrom(frame.children, &m_arena);
     }
     if (frame.kind == FrameKind::StructNode) {
         FinishStruct(*frame.node);

@@ -174,9 +174,10 @@ TEST(NodeArena, LongValuesCutFromSlabsLiveWithTheirText) {
     EXPECT_EQ(moved->value, textOf(lengths[1], 1));
 }
 
-// The reader's long values come from its slabs, and one that moves to another node as the
-// struct it was in becomes a qualified value keeps its bytes.
-TEST(NodeArena, ParsedLongValuesOutliveTheirTree) {
+// The reader's long values and lists of children come from its slabs: a value that moves to
+// another node as the struct it was in becomes a qualified value keeps its bytes, and a list
+// shared by a copy stays for the copy when the list it was shared with changes and goes.
+TEST(NodeArena, ParsedLongValuesAndListsOutliveTheirTree) {
     std::string packet = "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
                          "<rdf:Description xmlns:dc='http://purl.org/dc/elements/1.1/'>";
     // Past the nodes the reader makes on the heap.
@@ -186,13 +187,24 @@ TEST(NodeArena, ParsedLongValuesOutliveTheirTree) {
     }
     packet += "<dc:q rdf:parseType='Resource'><rdf:value>the value of a qualified property"
               "</rdf:value><dc:note>a qualifier long enough for a slab</dc:note></dc:q>"
+              "<dc:s rdf:parseType='Resource'><dc:a>the first field of a struct</dc:a>"
+              "<dc:b>the second field of a struct</dc:b></dc:s>"
               "</rdf:Description></rdf:RDF>";
     XmpNodePtr kept;
+    detail::NodeList sharedFields;
     {
         XmpNodePtr tree = detail::ParseRdf(packet.data(), packet.size());
-        ASSERT_EQ(tree->children.size(), NodeArena::kHeapNodes + 1);
+        ASSERT_EQ(tree->children.size(), NodeArena::kHeapNodes + 2);
         kept = tree->children[NodeArena::kHeapNodes];
+        detail::NodeList& fields = tree->children.Slot(NodeArena::kHeapNodes + 1)->children;
+        sharedFields = fields;
+        fields.push_back(detail::NewNode());
+        fields.erase(0);
+        EXPECT_EQ(fields.size(), 2u);
     }
+    ASSERT_EQ(sharedFields.size(), 2u);
+    EXPECT_EQ(sharedFields[0]->value, "the first field of a struct");
+    EXPECT_EQ(sharedFields[1]->value, "the second field of a struct");
     EXPECT_EQ(kept->name, "dc:q");
     EXPECT_EQ(kept->value, "the value of a qualified property");
     ASSERT_EQ(kept->qualifiers.size(), 1u);
