@@ -6,6 +6,7 @@
 
 #include <orvtemporalxmp/xmp_types.h>
 
+#include <climits>
 #include <expat.h>
 
 #include <algorithm>
@@ -24,12 +25,17 @@ namespace {
 // The salt changes nothing in what is read, only where names sit in expat's tables, so it is
 // left to expat and never fixed.
 
-// expat copies whatever XML_Parse is given into a buffer of its own before reading it, so a
-// whole packet handed over at once would be held twice, the copy in one block as large as the
-// packet that the system maps in page by page and takes back after every parse. Fed in
-// slices, expat keeps one small buffer, reused and warm in cache; where the slices are cut
-// changes nothing in what is read.
+// expat copies whatever XML_Parse is given into a buffer of its own before reading it, and
+// after each piece that is not the last it counts lines and columns over the whole piece, to
+// know where it stands: a sixth of what reading a packet costs. A piece it is told is the last
+// is read without that count (a position is then worked out only for an error). So a document
+// handed over whole goes to expat as one last piece, up to kWholeBytes, at the price of
+// expat's copy of it for as long as the parse lasts, as large as the packet; one fed in pieces,
+// or larger, goes in slices, for which expat keeps one small buffer, reused and warm in cache.
+// Where the slices are cut changes nothing in what is read.
 constexpr std::size_t kSliceBytes = std::size_t{64} << 10;
+constexpr std::size_t kWholeBytes = std::size_t{64} << 20;
+static_assert(kWholeBytes <= static_cast<std::size_t>(INT_MAX), "XML_Parse counts in an int");
 
 constexpr const char* kErrCreate = "The XML parser could not be created";
 constexpr const char* kErrDoctype = "DOCTYPE declarations are not allowed in XMP";
@@ -102,6 +108,26 @@ struct RdfParser::State {
         } catch (const std::exception& failure) {
             Fail(kXMPErr_Unknown, failure.what());
         }
+    }
+
+    // Checks a piece of the document against the state and the size limit and counts it.
+    void Admit(const char* bytes, std::size_t length) {
+        if (error) {
+            throw *error;
+        }
+        if (finished) {
+            throw XMP_Error(kXMPErr_BadObject, kErrFinished);
+        }
+        if (length == 0) {
+            return;
+        }
+        if (length > limits.maxInputBytes - bytesFed) {
+            error.emplace(kXMPErr_BadXML,
+                          kErrTooLarge + std::to_string(limits.maxInputBytes) + " bytes");
+            throw *error;
+        }
+        bytesFed += length;
+        sawContent = sawContent || !IsXmlWhitespace({bytes, length});
     }
 
     // Ends a run of text: a fault found in it becomes the failure.
@@ -224,22 +250,7 @@ RdfParser::~RdfParser() = default;
 
 void RdfParser::Feed(const char* bytes, std::size_t length) {
     State& state = *m_state;
-    if (state.error) {
-        throw *state.error;
-    }
-    if (state.finished) {
-        throw XMP_Error(kXMPErr_BadObject, kErrFinished);
-    }
-    if (length == 0) {
-        return;
-    }
-    if (length > state.limits.maxInputBytes - state.bytesFed) {
-        state.error.emplace(kXMPErr_BadXML,
-                            kErrTooLarge + std::to_string(state.limits.maxInputBytes) + " bytes");
-        throw *state.error;
-    }
-    state.bytesFed += length;
-    state.sawContent = state.sawContent || !IsXmlWhitespace({bytes, length});
+    state.Admit(bytes, length);
     while (length > 0) {
         const std::size_t slice = std::min(length, kSliceBytes);
         state.Check(XML_Parse(state.parser.get(), bytes, static_cast<int>(slice), XML_FALSE));
@@ -249,18 +260,21 @@ void RdfParser::Feed(const char* bytes, std::size_t length) {
 }
 
 XmpNodePtr RdfParser::Finish() {
+    return Finish(nullptr, 0);
+}
+
+XmpNodePtr RdfParser::Finish(const char* bytes, std::size_t length) {
+    if (length > kWholeBytes) {
+        Feed(bytes, length);
+        return Finish();
+    }
     State& state = *m_state;
-    if (state.error) {
-        throw *state.error;
-    }
-    if (state.finished) {
-        throw XMP_Error(kXMPErr_BadObject, kErrFinished);
-    }
+    state.Admit(bytes, length);
     state.finished = true;
     if (!state.sawContent) {
         return NewNode();
     }
-    state.Check(XML_Parse(state.parser.get(), nullptr, 0, XML_TRUE));
+    state.Check(XML_Parse(state.parser.get(), bytes, static_cast<int>(length), XML_TRUE));
     if (!state.EndText()) {
         throw *state.error;
     }
@@ -283,7 +297,7 @@ XmpNodePtr ParseRdf(const char* bytes, std::size_t length, const RdfParseLimits&
                     std::size_t chunkBytes) {
     RdfParser parser(limits);
     if (chunkBytes == 0) {
-        chunkBytes = std::max<std::size_t>(length, 1);
+        return parser.Finish(bytes, length);
     }
     for (std::size_t offset = 0; offset < length; offset += chunkBytes) {
         parser.Feed(bytes + offset, std::min(chunkBytes, length - offset));

@@ -54,6 +54,9 @@ public:
     // Ends the document and answers its tree: the top-level properties are the root's
     // children. A document of nothing but whitespace gives an empty tree. Call once.
     XmpNodePtr Finish();
+    // Feed(bytes, length) and Finish() in one, which reads a last piece of up to 64 MiB
+    // faster than Feed can: a document at hand whole is best given this way.
+    XmpNodePtr Finish(const char* bytes, std::size_t length);
 
 private:
     struct State;

@@ -38,8 +38,9 @@ TEST(RdfParser, GivesTheSameTreeWholeAndInPieces) {
 }
 
 TEST(RdfParser, ReadsPacketsFedToExpatInSeveralSlices) {
-    // Several times the 64 KiB that expat is handed at once, with a two-byte character and a
-    // reference at every length mod 7, so that some stand across a slice boundary.
+    // Several times the 64 KiB slices that expat is handed a document fed in pieces in (a whole
+    // one goes in at once), with a two-byte character and a reference at every length mod 7, so
+    // that some stand across a slice boundary.
     std::string value;
     while (value.size() < 300000) {
         value += "ab\xC3\xA9&amp;cd";
