@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -82,24 +84,30 @@ void CountText(void* user, const XML_Char*, int length) {
     static_cast<Counts*>(user)->textBytes += static_cast<std::size_t>(length);
 }
 
-// The floor: expat set up as the reader sets it up, with handlers that only count.
+// The floor: expat set up as the reader sets it up, with handlers that only count, given the
+// whole packet as its last piece. False when expat refused it.
+bool ExpatTokenise(const std::string& packet) {
+    Counts counts;
+    XML_Parser parser = XML_ParserCreateNS(nullptr, orvtemporalxmp::detail::kXmlNameSeparator);
+    XML_SetReturnNSTriplet(parser, XML_TRUE);
+    XML_SetUserData(parser, &counts);
+    XML_SetElementHandler(parser, CountStart, CountEnd);
+    XML_SetCharacterDataHandler(parser, CountText);
+    const bool read = XML_Parse(parser, packet.data(), static_cast<int>(packet.size()), XML_TRUE) ==
+                      XML_STATUS_OK;
+    XML_ParserFree(parser);
+    benchmark::DoNotOptimize(counts);
+    return read;
+}
+
 void BM_ExpatTokenise(benchmark::State& state) {
     const std::string& packet = Packet(static_cast<int>(state.range(0)), state.range(1) != 0);
     std::int64_t faults = 0;
     for (auto _ : state) {
         const std::int64_t faultsBefore = MinorFaults();
-        Counts counts;
-        XML_Parser parser = XML_ParserCreateNS(nullptr, orvtemporalxmp::detail::kXmlNameSeparator);
-        XML_SetReturnNSTriplet(parser, XML_TRUE);
-        XML_SetUserData(parser, &counts);
-        XML_SetElementHandler(parser, CountStart, CountEnd);
-        XML_SetCharacterDataHandler(parser, CountText);
-        if (XML_Parse(parser, packet.data(), static_cast<int>(packet.size()), XML_TRUE) !=
-            XML_STATUS_OK) {
+        if (!ExpatTokenise(packet)) {
             state.SkipWithError("expat refused the packet");
         }
-        XML_ParserFree(parser);
-        benchmark::DoNotOptimize(counts);
         faults += MinorFaults() - faultsBefore;
     }
     ReportFaults(state, faults);
@@ -140,6 +148,40 @@ void BM_ParsePacket(benchmark::State& state) {
     state.counters["markers"] = static_cast<double>(state.range(0));
 }
 
+// The target in one figure, for a machine whose load changes from one second to the next: each
+// round times expat and the reader on the same packet back to back, each first in turn, so
+// that a change of load moves both alike, and `vs_expat` is the median of the rounds' ratios.
+// The time reported is the reader's.
+void BM_ParseOverExpat(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string& packet = Packet(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const bool expatFirst = ratios.size() % 2 == 0;
+        double expatSeconds = 0;
+        double parseSeconds = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const Clock::time_point start = Clock::now();
+            if ((turn == 0) == expatFirst) {
+                if (!ExpatTokenise(packet)) {
+                    state.SkipWithError("expat refused the packet");
+                }
+                expatSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            } else {
+                auto meta = std::make_unique<SXMPMeta>();
+                meta->ParseFromBuffer(packet.data(), packet.size());
+                parseSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            }
+        }
+        ratios.push_back(parseSeconds / expatSeconds);
+        state.SetIterationTime(parseSeconds);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["vs_expat"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["rounds"] = static_cast<double>(ratios.size());
+    state.counters["markers"] = static_cast<double>(state.range(0));
+}
+
 // 500, 5,000 and 50,000 markers; with ORVTEMPORALXMP_PARSE_BENCH_LARGE set, 250,000 as well: a
 // packet of about 260 MB, too large for the test run and close to the default packet size
 // limit, which is raised for it.
@@ -164,6 +206,7 @@ void PacketSizes(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(BM_ExpatTokenise)->Apply(PacketSizes);
 BENCHMARK(BM_ParsePacket)->Apply(PacketSizes);
+BENCHMARK(BM_ParseOverExpat)->Apply(PacketSizes)->UseManualTime();
 
 void WriteSidecars(const std::string& directory) {
     for (const int markers : MarkerCounts()) {
