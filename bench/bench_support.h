@@ -1,24 +1,25 @@
 // What the benchmark programs share: heap accounting for those that report the memory a run
 // needs, and running a program as a child process for those that time whole processes.
 //
-// Including this header replaces the program's global operator new and delete with ones that
-// count the usable bytes of every live block and the highest count reached. A benchmark
-// program is one source file, so the header is included once per program; it must not be
-// included twice into one program.
+// Including this header puts the program's own malloc, free and their kin in front of the C
+// library's, for the whole process, the library and expat included: they count the usable
+// bytes of every live block and the highest count reached, whichever route a block takes
+// (operator new, the aligned slabs the library asks malloc for directly, expat's buffers).
+// A benchmark program is one source file, so the header is included once per program; it
+// must not be included twice into one program.
 #ifndef ORVTEMPORALXMP_BENCH_BENCH_SUPPORT_H
 #define ORVTEMPORALXMP_BENCH_BENCH_SUPPORT_H
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <malloc.h>
-#include <new>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -33,36 +34,19 @@ namespace bench_support {
 inline std::atomic<std::int64_t> g_heapBytes{0};
 inline std::atomic<std::int64_t> g_heapPeak{0};
 
-inline void* CountedAlloc(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
+inline void CountTaken(void* block) noexcept {
     if (block == nullptr) {
-        throw std::bad_alloc();
+        return;
     }
     const std::int64_t now = g_heapBytes += static_cast<std::int64_t>(malloc_usable_size(block));
     std::int64_t peak = g_heapPeak.load();
     while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
     }
-    return block;
 }
 
-// Blocks asked for with an alignment (the library's node slabs), counted the same way.
-inline void* CountedAlignedAlloc(std::size_t size, std::align_val_t alignment) {
-    void* block = nullptr;
-    const std::size_t align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
-    if (posix_memalign(&block, align, size == 0 ? 1 : size) != 0) {
-        throw std::bad_alloc();
-    }
-    const std::int64_t now = g_heapBytes += static_cast<std::int64_t>(malloc_usable_size(block));
-    std::int64_t peak = g_heapPeak.load();
-    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
-    }
-    return block;
-}
-
-inline void CountedFree(void* block) noexcept {
+inline void CountGiven(void* block) noexcept {
     if (block != nullptr) {
         g_heapBytes -= static_cast<std::int64_t>(malloc_usable_size(block));
-        std::free(block);
     }
 }
 
@@ -127,55 +111,72 @@ inline ProcessRun RunProcess(const std::vector<std::string>& arguments,
 
 } // namespace bench_support
 
-void* operator new(std::size_t size) {
-    return bench_support::CountedAlloc(size);
+// The C library's own entry points, under the names it exports them by, so that the
+// definitions below can hand every call on to them. An executable's definitions of these names
+// come before the C library's for every object in the process.
+extern "C" {
+void* __libc_malloc(std::size_t size) noexcept;
+void* __libc_calloc(std::size_t count, std::size_t size) noexcept;
+void* __libc_realloc(void* block, std::size_t size) noexcept;
+void* __libc_memalign(std::size_t alignment, std::size_t size) noexcept;
+void* __libc_valloc(std::size_t size) noexcept;
+void* __libc_pvalloc(std::size_t size) noexcept;
+void __libc_free(void* block) noexcept;
+
+void* malloc(std::size_t size) noexcept {
+    void* block = __libc_malloc(size);
+    bench_support::CountTaken(block);
+    return block;
 }
-void* operator new[](std::size_t size) {
-    return bench_support::CountedAlloc(size);
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    void* block = __libc_calloc(count, size);
+    bench_support::CountTaken(block);
+    return block;
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return bench_support::CountedAlloc(size);
-    } catch (...) {
-        return nullptr;
+void* realloc(void* block, std::size_t size) noexcept {
+    const std::int64_t before =
+        block == nullptr ? 0 : static_cast<std::int64_t>(malloc_usable_size(block));
+    void* moved = __libc_realloc(block, size);
+    // A failed realloc leaves the block as it was, except that a size of 0 frees it.
+    if (moved != nullptr || size == 0) {
+        bench_support::g_heapBytes -= before;
+        bench_support::CountTaken(moved);
     }
+    return moved;
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return bench_support::CountedAlloc(size);
-    } catch (...) {
-        return nullptr;
+void* memalign(std::size_t alignment, std::size_t size) noexcept {
+    void* block = __libc_memalign(alignment, size);
+    bench_support::CountTaken(block);
+    return block;
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+    return memalign(alignment, size);
+}
+int posix_memalign(void** result, std::size_t alignment, std::size_t size) noexcept {
+    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) {
+        return EINVAL;
     }
+    void* block = memalign(alignment, size);
+    if (block == nullptr) {
+        return ENOMEM;
+    }
+    *result = block;
+    return 0;
 }
-void operator delete(void* block) noexcept {
-    bench_support::CountedFree(block);
+void* valloc(std::size_t size) noexcept {
+    void* block = __libc_valloc(size);
+    bench_support::CountTaken(block);
+    return block;
 }
-void operator delete[](void* block) noexcept {
-    bench_support::CountedFree(block);
+void* pvalloc(std::size_t size) noexcept {
+    void* block = __libc_pvalloc(size);
+    bench_support::CountTaken(block);
+    return block;
 }
-void operator delete(void* block, std::size_t) noexcept {
-    bench_support::CountedFree(block);
+void free(void* block) noexcept {
+    bench_support::CountGiven(block);
+    __libc_free(block);
 }
-void operator delete[](void* block, std::size_t) noexcept {
-    bench_support::CountedFree(block);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return bench_support::CountedAlignedAlloc(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return bench_support::CountedAlignedAlloc(size, alignment);
-}
-void operator delete(void* block, std::align_val_t) noexcept {
-    bench_support::CountedFree(block);
-}
-void operator delete[](void* block, std::align_val_t) noexcept {
-    bench_support::CountedFree(block);
-}
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-    bench_support::CountedFree(block);
-}
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-    bench_support::CountedFree(block);
-}
+} // extern "C"
 
 #endif // ORVTEMPORALXMP_BENCH_BENCH_SUPPORT_H
