@@ -34,14 +34,16 @@ namespace bench_support {
 inline std::atomic<std::int64_t> g_heapBytes{0};
 inline std::atomic<std::int64_t> g_heapPeak{0};
 
-inline void CountTaken(void* block) noexcept {
+// Counts a block the C library has just handed out (none when it failed) and passes it on.
+inline void* CountTaken(void* block) noexcept {
     if (block == nullptr) {
-        return;
+        return nullptr;
     }
     const std::int64_t now = g_heapBytes += static_cast<std::int64_t>(malloc_usable_size(block));
     std::int64_t peak = g_heapPeak.load();
     while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
     }
+    return block;
 }
 
 inline void CountGiven(void* block) noexcept {
@@ -124,14 +126,10 @@ void* __libc_pvalloc(std::size_t size) noexcept;
 void __libc_free(void* block) noexcept;
 
 void* malloc(std::size_t size) noexcept {
-    void* block = __libc_malloc(size);
-    bench_support::CountTaken(block);
-    return block;
+    return bench_support::CountTaken(__libc_malloc(size));
 }
 void* calloc(std::size_t count, std::size_t size) noexcept {
-    void* block = __libc_calloc(count, size);
-    bench_support::CountTaken(block);
-    return block;
+    return bench_support::CountTaken(__libc_calloc(count, size));
 }
 void* realloc(void* block, std::size_t size) noexcept {
     const std::int64_t before =
@@ -145,9 +143,7 @@ void* realloc(void* block, std::size_t size) noexcept {
     return moved;
 }
 void* memalign(std::size_t alignment, std::size_t size) noexcept {
-    void* block = __libc_memalign(alignment, size);
-    bench_support::CountTaken(block);
-    return block;
+    return bench_support::CountTaken(__libc_memalign(alignment, size));
 }
 void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
     return memalign(alignment, size);
@@ -164,14 +160,10 @@ int posix_memalign(void** result, std::size_t alignment, std::size_t size) noexc
     return 0;
 }
 void* valloc(std::size_t size) noexcept {
-    void* block = __libc_valloc(size);
-    bench_support::CountTaken(block);
-    return block;
+    return bench_support::CountTaken(__libc_valloc(size));
 }
 void* pvalloc(std::size_t size) noexcept {
-    void* block = __libc_pvalloc(size);
-    bench_support::CountTaken(block);
-    return block;
+    return bench_support::CountTaken(__libc_pvalloc(size));
 }
 void free(void* block) noexcept {
     bench_support::CountGiven(block);
