@@ -44,15 +44,14 @@ constexpr std::uint8_t kDefaultFlags = 0x0F; // as the collector's three-argumen
 
 XmpNodePtr Simple(const char* name, std::string value) {
     auto node = NewNode();
-    node->nsURI = kXMP_NS_DM;
-    node->name = name;
+    node->name = detail::NodeName(detail::InternedURI(kXMP_NS_DM), name);
     node->value = std::move(value);
     return node;
 }
 
 XmpNodePtr Item() {
     auto item = NewNode();
-    item->name = detail::kArrayItemName;
+    item->name = detail::NodeName(detail::kArrayItemName);
     item->options = kXMP_PropValueIsStruct;
     return item;
 }

@@ -26,7 +26,7 @@ using orvtemporalxmp::fuzz::Finding;
 // The tree as text. Struct fields and top-level properties are unordered in XMP (the writer
 // groups and reorders them), so they are listed by name.
 void Canonical(const XmpNode& node, std::string& out) {
-    out.append(node.nsURI).append(1, '\x01').append(node.name).append(1, '\x01');
+    out.append(node.nsURI()).append(1, '\x01').append(node.name).append(1, '\x01');
     out.append(node.value).append(1, '\x01').append(std::to_string(node.options));
     out.append("{q");
     for (const XmpNodePtr& qualifier : node.qualifiers) {

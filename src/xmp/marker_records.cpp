@@ -50,7 +50,7 @@ constexpr std::string_view kValue = "value";
 
 bool IsDynamicMediaField(const XmpNode& node) {
     static const InternedURI dynamicMedia(kXMP_NS_DM);
-    return node.nsURI == dynamicMedia;
+    return node.nsURI() == dynamicMedia;
 }
 
 // The simple xmpDM field `localName` of a struct, or null.
@@ -131,11 +131,12 @@ void FillRecord(const XmpNode& marker, DMO_MarkerInfo* record,
 
 // Names of the written fields with the prefix in use for xmpDM, built once per write.
 struct FieldNames {
+    InternedURI uri{kXMP_NS_DM};
     std::string prefix;
-    std::string text[std::size(kTextFields)];
-    std::string cuePointParams;
-    std::string key;
-    std::string value;
+    NodeName text[std::size(kTextFields)];
+    NodeName cuePointParams;
+    NodeName key;
+    NodeName value;
 
     FieldNames() {
         PrefixForURI(kXMP_NS_DM, &prefix);
@@ -147,13 +148,14 @@ struct FieldNames {
         value = Qualify(kValue);
     }
 
-    std::string Qualify(std::string_view local) const { return prefix + ":" + std::string(local); }
+    NodeName Qualify(std::string_view local) const {
+        return NodeName(uri, prefix + ":" + std::string(local));
+    }
 };
 
-XmpNodePtr MakeField(const std::string& name, const char* text, std::size_t length) {
+XmpNodePtr MakeField(const NodeName& name, const char* text, std::size_t length) {
     CheckXmlText(std::string_view(text, length), "The marker field value");
     auto field = NewNode();
-    field->nsURI = kXMP_NS_DM;
     field->name = name;
     field->value.assign(text, length);
     return field;
@@ -177,7 +179,7 @@ public:
             fieldCount += record.*text.pointer != nullptr && record.*text.length != 0 ? 1 : 0;
         }
         auto marker = NewNode();
-        marker->name = kArrayItemName;
+        marker->name = NodeName(kArrayItemName);
         marker->options = kXMP_PropValueIsStruct;
         marker->children.reserve(fieldCount);
         for (std::size_t i = 0; i < std::size(kTextFields); ++i) {
@@ -209,14 +211,13 @@ private:
             return m_lastParams;
         }
         auto params = NewNode();
-        params->nsURI = kXMP_NS_DM;
         params->name = m_names.cuePointParams;
         params->options = kXMP_PropValueIsArray | kXMP_PropArrayIsOrdered;
         params->children.reserve(entryCount);
         for (std::size_t i = 0; i < entryCount; ++i) {
             const DMO_CuePointEntry& entry = entries[i];
             auto item = NewNode();
-            item->name = kArrayItemName;
+            item->name = NodeName(kArrayItemName);
             item->options = kXMP_PropValueIsStruct;
             if (entry.keyPtr != nullptr && entry.keyLen != 0) {
                 item->children.push_back(MakeField(m_names.key, entry.keyPtr, entry.keyLen));
@@ -239,8 +240,7 @@ private:
         for (std::size_t i = 0; i < entryCount; ++i) {
             const NodeList& fields = params.children[i]->children;
             std::size_t next = 0;
-            const auto sameText = [&](const char* text, std::size_t length,
-                                      const std::string& name) {
+            const auto sameText = [&](const char* text, std::size_t length, const NodeName& name) {
                 if (text == nullptr || length == 0) {
                     return next == fields.size() || fields[next]->name != name;
                 }
@@ -337,10 +337,9 @@ void WriteMarkerItems(SXMPMeta& meta, const XmpPath& path, std::size_t count,
     MarkerBuilder builder(getEntries);
     auto array = NewNode();
     if (last.kind == XmpStepKind::Field) {
-        array->nsURI = last.nsURI;
-        array->name = last.name;
+        array->name = NodeName(last.nsURI, last.name);
     } else {
-        array->name = kArrayItemName;
+        array->name = NodeName(kArrayItemName);
     }
     array->options = kXMP_PropValueIsArray | kXMP_PropArrayIsOrdered;
     array->children.reserve(count);

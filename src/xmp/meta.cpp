@@ -212,7 +212,7 @@ void SXMPMeta::AppendArrayItem(const char* ns, const char* arrayPath, XMP_Option
     }
 
     auto item = detail::NewNode();
-    item->name = detail::kArrayItemName;
+    item->name = detail::NodeName(detail::kArrayItemName);
     detail::AssignNodeValue(*item, value, itemForm);
 
     const detail::SlotRef ref = detail::WritableSlot(root, path);

@@ -65,7 +65,7 @@ struct IteratorState {
         case Step::Schema:
             return schemas[bottom.position];
         case Step::Property:
-            return bottom.node->nsURI.str();
+            return bottom.node->nsURI().str();
         default:
             return startSchemaNS;
         }
@@ -83,7 +83,7 @@ struct IteratorState {
             case Step::Item:
                 continue;
             default:
-                return frame.node->nsURI.str();
+                return frame.node->nsURI().str();
             }
         }
         return startOwnNS; // an item of the start array, walked as a just-children start
@@ -209,12 +209,12 @@ TXMPIterator::TXMPIterator(const SXMPMeta& meta, const char* ns, const char* pat
     std::vector<std::vector<const detail::XmpNode*>> properties;
     std::unordered_map<const std::string*, std::size_t> schemaOf;
     for (const detail::XmpNodePtr& property : root.children) {
-        if (!schema.empty() && property->nsURI != schema) {
+        if (!schema.empty() && property->nsURI() != schema) {
             continue;
         }
-        const auto [entry, added] = schemaOf.emplace(&property->nsURI.str(), properties.size());
+        const auto [entry, added] = schemaOf.emplace(&property->nsURI().str(), properties.size());
         if (added) {
-            state.schemas.push_back(property->nsURI);
+            state.schemas.push_back(property->nsURI());
             properties.emplace_back();
         }
         properties[entry->second].push_back(property.get());

@@ -81,11 +81,11 @@ std::string DisplayName(const XmlName& name) {
 }
 
 bool IsLangQualifier(const XmpNode& node) {
-    return node.nsURI == kXmlURI && LocalNameOf(node) == "lang";
+    return node.nsURI() == kXmlURI && LocalNameOf(node) == "lang";
 }
 
 bool IsTypeQualifier(const XmpNode& node) {
-    return node.nsURI == kRdfURI && LocalNameOf(node) == "type";
+    return node.nsURI() == kRdfURI && LocalNameOf(node) == "type";
 }
 
 // Fails on the first name that occurs twice among `nodes`.
@@ -131,7 +131,6 @@ void SetQualifiers(XmpNode& owner, std::vector<XmpNodePtr> qualifiers) {
 
 XmpNodePtr MakeNode(NodeArena& arena, const PropertyName& name, std::string_view value) {
     XmpNodePtr node = arena.MakeNode();
-    node->nsURI = name.uri;
     node->name = name.qualified;
     // Most nodes start empty, and assigning nothing would still cost a call.
     if (!value.empty()) {
@@ -532,7 +531,7 @@ void RdfTreeBuilder::EndElement() {
 void RdfTreeBuilder::FinishStruct(XmpNode& node) {
     const bool hasRdfField =
         std::any_of(node.children.begin(), node.children.end(),
-                    [](const XmpNodePtr& field) { return field->nsURI == kRdfURI; });
+                    [](const XmpNodePtr& field) { return field->nsURI() == kRdfURI; });
     if (!hasRdfField) {
         return;
     }
@@ -540,7 +539,7 @@ void RdfTreeBuilder::FinishStruct(XmpNode& node) {
     std::vector<XmpNodePtr> fields;
     std::vector<XmpNodePtr> qualifiers = node.qualifiers.ToVector();
     for (const XmpNodePtr& field : node.children) {
-        if (field->nsURI != kRdfURI) {
+        if (field->nsURI() != kRdfURI) {
             fields.push_back(field);
         } else if (LocalNameOf(*field) == "value") {
             valueNode = field;

@@ -100,8 +100,8 @@ const PropertyName& NameTable::PropertyOf(const XmlName& name) {
     qualified.append(prefix).append(1, ':').append(name.local);
     auto [found, added] = m_properties.try_emplace(std::move(qualified));
     if (added) {
-        found->second.qualified = NodeName(found->first);
         found->second.uri.assign(name.uri);
+        found->second.qualified = NodeName(found->second.uri, found->first);
     }
     name.property = &found->second;
     return found->second;

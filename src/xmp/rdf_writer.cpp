@@ -76,7 +76,7 @@ std::string_view PrefixOf(std::string_view qualifiedName) {
 }
 
 bool IsLang(const XmpNode& qualifier) {
-    return qualifier.nsURI == kXMP_NS_XML && qualifier.name == "xml:lang";
+    return qualifier.nsURI() == kXMP_NS_XML && qualifier.name == "xml:lang";
 }
 
 // Checks a subtree and collects the namespaces it uses; also sums a size estimate.
@@ -95,11 +95,11 @@ private:
         if (!IsXmlQualifiedName(node.name)) {
             ThrowUnwritable("'" + node.name + "' is not a qualified XML name");
         }
-        if (node.nsURI.empty()) {
+        if (node.nsURI().empty()) {
             ThrowUnwritable("'" + node.name + "' has no namespace");
         }
         const std::string_view prefix = PrefixOf(node.name);
-        if (prefix == "xml" || node.nsURI == kXMP_NS_XML) {
+        if (prefix == "xml" || node.nsURI() == kXMP_NS_XML) {
             if (!qualifier || !IsLang(node)) {
                 ThrowUnwritable("'" + node.name + "' is reserved by XML");
             }
@@ -108,29 +108,29 @@ private:
         if (prefix == "xmlns") {
             ThrowUnwritable("'" + node.name + "' uses the reserved prefix xmlns");
         }
-        if (prefix == "rdf" || node.nsURI == kXMP_NS_RDF) {
-            if (prefix != "rdf" || node.nsURI != kXMP_NS_RDF || !qualifier ||
+        if (prefix == "rdf" || node.nsURI() == kXMP_NS_RDF) {
+            if (prefix != "rdf" || node.nsURI() != kXMP_NS_RDF || !qualifier ||
                 node.name != "rdf:type") {
                 ThrowUnwritable("'" + node.name + "' is reserved by RDF");
             }
             return;
         }
         if (m_last < declarations.size() && declarations[m_last].prefix == prefix) {
-            if (declarations[m_last].uri != node.nsURI) {
+            if (declarations[m_last].uri != node.nsURI()) {
                 Conflict(prefix);
             }
             return;
         }
         const std::size_t found = FindDeclaration(prefix);
         if (found < declarations.size()) {
-            if (declarations[found].uri != node.nsURI) {
+            if (declarations[found].uri != node.nsURI()) {
                 Conflict(prefix);
             }
             m_last = found;
             return;
         }
         m_last = declarations.size();
-        declarations.push_back({prefix, node.nsURI});
+        declarations.push_back({prefix, node.nsURI()});
         if (!m_byPrefix.empty()) {
             m_byPrefix.emplace(prefix, m_last);
         } else if (declarations.size() > kLinearNameScan) {
@@ -435,7 +435,7 @@ void WriteRdf(const XmpNode& root, XMP_OptionBits options, std::string* out) {
     std::vector<Schema> schemas;
     std::unordered_map<const std::string*, std::size_t> schemaOf;
     for (const XmpNodePtr& property : root.children) {
-        const auto [entry, added] = schemaOf.emplace(&property->nsURI.str(), schemas.size());
+        const auto [entry, added] = schemaOf.emplace(&property->nsURI().str(), schemas.size());
         if (added) {
             schemas.emplace_back();
         }

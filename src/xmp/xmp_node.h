@@ -33,13 +33,16 @@ namespace orvtemporalxmp::detail {
 constexpr const char* kArrayItemName = "[]";
 
 struct XmpNode {
-    InternedURI nsURI;          // namespace of the name; empty for array items
-    NodeName name;              // qualified "prefix:local"; kArrayItemName for array items
+    NodeName name;              // qualified "prefix:local" and its namespace; kArrayItemName
+                                // in no namespace for array items
     CompactText value;          // simple values only
     XMP_OptionBits options = 0; // kXMP_Prop... bits
     NodeRefs refs;              // the handles to this node; in what would be padding
     NodeList children;
     NodeList qualifiers;
+
+    // The namespace of the name; empty for array items. A node changes it only with its name.
+    const InternedURI& nsURI() const noexcept { return name.uri(); }
 
     XmpNode() = default;
     XmpNode(const XmpNode&) = default;
@@ -54,7 +57,7 @@ struct XmpNode {
     static void Destroy(XmpNode* node) noexcept;
 };
 
-static_assert(sizeof(XmpNode) == 56, "a node is 56 bytes");
+static_assert(sizeof(XmpNode) == 48, "a node is 48 bytes");
 
 // A new empty node on the heap, and one with the contents of `copy` (a shallow copy: the
 // lists are shared).

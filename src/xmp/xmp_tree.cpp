@@ -132,7 +132,7 @@ void CheckValueForOptions(const char* value, XMP_OptionBits options) {
 const XmpNodePtr* FindNamedChild(const NodeList& nodes, std::string_view nsURI,
                                  std::string_view localName) {
     for (const XmpNodePtr& node : nodes) {
-        if (node->nsURI == nsURI && HasLocalName(*node, localName)) {
+        if (node->nsURI() == nsURI && HasLocalName(*node, localName)) {
             return &node;
         }
     }
@@ -150,7 +150,7 @@ std::size_t FindNamedChildIndex(const NodeList& nodes, const InternedURI& nsURI,
     const std::size_t count = nodes.size();
     for (std::size_t i = 0; i < count; ++i) {
         const XmpNode& node = *nodes[i];
-        if (node.nsURI == nsURI && HasLocalName(node, localName)) {
+        if (node.nsURI() == nsURI && HasLocalName(node, localName)) {
             return i;
         }
     }
@@ -188,8 +188,7 @@ SlotRef WritableSlot(XmpNodePtr& root, const XmpPath& path) {
             index = FindNamedChildIndex(*container, step.nsURI, LocalPart(step.name));
             if (index == container->size()) {
                 auto created = NewNode();
-                created->nsURI = step.nsURI;
-                created->name = step.name;
+                created->name = NodeName(step.nsURI, step.name);
                 if (qualifier) {
                     created->options = kXMP_PropIsQualifier;
                 } else if (!last) {
@@ -244,9 +243,9 @@ void UpdateQualifierFlags(XmpNode& node) {
     node.options &= ~(kXMP_PropHasQualifiers | kXMP_PropHasLang | kXMP_PropHasType);
     for (const XmpNodePtr& qualifier : node.qualifiers) {
         node.options |= kXMP_PropHasQualifiers;
-        if (qualifier->nsURI == kXMP_NS_XML && LocalNameOf(*qualifier) == "lang") {
+        if (qualifier->nsURI() == kXMP_NS_XML && LocalNameOf(*qualifier) == "lang") {
             node.options |= kXMP_PropHasLang;
-        } else if (qualifier->nsURI == kXMP_NS_RDF && LocalNameOf(*qualifier) == "type") {
+        } else if (qualifier->nsURI() == kXMP_NS_RDF && LocalNameOf(*qualifier) == "type") {
             node.options |= kXMP_PropHasType;
         }
     }

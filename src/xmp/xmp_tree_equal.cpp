@@ -10,8 +10,9 @@ namespace orvtemporalxmp::detail {
 namespace {
 
 bool SameNodeItself(const XmpNode& a, const XmpNode& b) {
-    return a.options == b.options && a.nsURI == b.nsURI && a.name == b.name && a.value == b.value &&
-           a.children.size() == b.children.size() && a.qualifiers.size() == b.qualifiers.size();
+    return a.options == b.options && a.nsURI() == b.nsURI() && a.name == b.name &&
+           a.value == b.value && a.children.size() == b.children.size() &&
+           a.qualifiers.size() == b.qualifiers.size();
 }
 
 } // namespace

@@ -36,13 +36,13 @@ bool IsStar(const char* text) {
 
 // The node to place under `nsURI`/`name`: the source itself when the names agree, otherwise a
 // shallow copy that shares the children and qualifiers.
-XmpNodePtr Renamed(const XmpNodePtr& source, const std::string& nsURI, const std::string& name) {
-    if (source->nsURI == nsURI && source->name == name) {
+XmpNodePtr Renamed(const XmpNodePtr& source, const detail::InternedURI& nsURI,
+                   std::string_view name) {
+    if (source->nsURI() == nsURI && source->name == name) {
         return source;
     }
     auto copy = NewNode(*source);
-    copy->nsURI = nsURI;
-    copy->name = name;
+    copy->name = detail::NodeName(nsURI, name);
     copy->options &= ~kXMP_PropIsQualifier;
     return copy;
 }
@@ -51,7 +51,7 @@ XmpNodePtr Renamed(const XmpNodePtr& source, const std::string& nsURI, const std
 void MergeByName(detail::NodeList* container, const detail::NodeList& nodes) {
     for (const XmpNodePtr& node : nodes) {
         const std::size_t at =
-            detail::FindNamedChildIndex(*container, node->nsURI, detail::LocalNameOf(*node));
+            detail::FindNamedChildIndex(*container, node->nsURI(), detail::LocalNameOf(*node));
         if (at < container->size()) {
             container->Slot(at) = node;
         } else {
@@ -178,7 +178,7 @@ void SXMPUtils::CopySubtree(const SXMPMeta& source, SXMPMeta* dest, const char* 
     }
     const detail::XmpPathStep& last = destPath.steps.back();
     const bool toItem = last.kind != detail::XmpStepKind::Field;
-    XmpNodePtr placed = toItem ? Renamed(sourceNode, std::string(), detail::kArrayItemName)
+    XmpNodePtr placed = toItem ? Renamed(sourceNode, detail::InternedURI(), detail::kArrayItemName)
                                : Renamed(sourceNode, last.nsURI, last.name);
     const detail::SlotRef ref = detail::WritableSlot(destTop, destPath);
     ref.slot() = std::move(placed);

@@ -117,7 +117,7 @@ TEST(Pantry, SavedItemsShareTheIngredientsNodes) {
 
     const auto findTracks = [](const detail::XmpNode& parent) -> const detail::XmpNode* {
         for (const auto& child : parent.children) {
-            if (child->nsURI == kXMP_NS_DM && child->name == "xmpDM:Tracks") {
+            if (child->nsURI() == kXMP_NS_DM && child->name == "xmpDM:Tracks") {
                 return child.get();
             }
         }

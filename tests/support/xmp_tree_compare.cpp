@@ -73,7 +73,8 @@ std::vector<const detail::XmpNode*> Ordered(const detail::XmpNode& node, bool is
     if (style.sortFields && unordered) {
         std::stable_sort(children.begin(), children.end(),
                          [](const detail::XmpNode* a, const detail::XmpNode* b) {
-                             return a->name != b->name ? a->name < b->name : a->nsURI < b->nsURI;
+                             return a->name != b->name ? a->name < b->name
+                                                       : a->nsURI() < b->nsURI();
                          });
     }
     return children;
@@ -94,8 +95,8 @@ void DumpNode(std::string& out, const detail::XmpNode& node, int depth, bool qua
         out.append(" = ");
         AppendQuoted(out, node.value.str());
     }
-    if (style.withURIs && !node.nsURI.empty()) {
-        out.append(" <").append(node.nsURI).append(">");
+    if (style.withURIs && !node.nsURI().empty()) {
+        out.append(" <").append(node.nsURI()).append(">");
     }
     out.push_back('\n');
     for (const detail::XmpNodePtr& child : node.qualifiers) {

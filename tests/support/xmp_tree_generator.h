@@ -100,10 +100,9 @@ private:
     XmpNodePtr Node(const std::pair<const Space*, std::string>& name, int depth) {
         auto node = NewNode();
         if (name.first != nullptr) {
-            node->nsURI = name.first->uri;
-            node->name = name.second;
+            node->name = detail::NodeName(detail::InternedURI(name.first->uri), name.second);
         } else {
-            node->name = detail::kArrayItemName;
+            node->name = detail::NodeName(detail::kArrayItemName);
         }
         Fill(*node, depth);
         return node;
@@ -111,8 +110,7 @@ private:
 
     XmpNodePtr Simple(std::string nsURI, std::string name, const char* value) {
         auto node = NewNode();
-        node->nsURI = std::move(nsURI);
-        node->name = std::move(name);
+        node->name = detail::NodeName(detail::InternedURI(nsURI), name);
         node->value = value;
         return node;
     }

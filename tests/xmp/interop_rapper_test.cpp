@@ -108,7 +108,8 @@ public:
         Value(blank, kRdf + "value", node, nodeLang, false);
         for (const XmpNodePtr& qualifier : node.qualifiers) {
             if (qualifier->name != "xml:lang") {
-                Property(blank, qualifier->nsURI.str() + LocalOf(*qualifier), *qualifier, nodeLang);
+                Property(blank, qualifier->nsURI().str() + LocalOf(*qualifier), *qualifier,
+                         nodeLang);
             }
         }
     }
@@ -135,7 +136,7 @@ private:
                     m_compact && !ownLang && field->qualifiers.empty() &&
                     (field->options &
                      (kXMP_PropValueIsStruct | kXMP_PropValueIsArray | kXMP_PropValueIsURI)) == 0;
-                Property(blank, field->nsURI.str() + LocalOf(*field), *field,
+                Property(blank, field->nsURI().str() + LocalOf(*field), *field,
                          attribute ? "" : lang);
             }
         } else if ((node.options & kXMP_PropValueIsURI) != 0) {
@@ -306,7 +307,7 @@ std::vector<std::string> StatementsOf(const std::string& ntriples, bool fold,
 std::vector<std::string> ExpectedFor(const XmpNode& root, bool compact) {
     ExpectedStatements expected(compact);
     for (const XmpNodePtr& property : root.children) {
-        expected.Property(kBase, property->nsURI.str() + LocalOf(*property), *property, "");
+        expected.Property(kBase, property->nsURI().str() + LocalOf(*property), *property, "");
     }
     std::sort(expected.lines.begin(), expected.lines.end());
     return expected.lines;

@@ -291,8 +291,7 @@ TEST(RdfWriter, RefusesTreesThatCannotBeWritten) {
         meta.SetProperty(kXMP_NS_DC, "s", nullptr, kXMP_PropValueIsStruct);
         meta.SetStructField(kXMP_NS_DC, "s", kXMP_NS_DC, "ok", "v");
         auto field = NewNode();
-        field->nsURI = row.nsURI;
-        field->name = row.name;
+        field->name = detail::NodeName(detail::InternedURI(row.nsURI), row.name);
         detail::MakeWritable(MetaAccess::Object(meta).root);
         detail::MakeWritable(MetaAccess::Object(meta).root->children.Slot(0))
             .children.push_back(field);
@@ -311,8 +310,7 @@ TEST(RdfWriter, RefusesTreesNestedBeyondTheDepthLimit) {
         &detail::MakeWritable(MetaAccess::Object(meta).root->children.Slot(0));
     for (std::size_t depth = 1; depth < detail::kMaxTreeDepth; ++depth) {
         auto field = detail::NewNode();
-        field->nsURI = kXMP_NS_DC;
-        field->name = "dc:s";
+        field->name = detail::NodeName(detail::InternedURI(kXMP_NS_DC), "dc:s");
         field->options = kXMP_PropValueIsStruct;
         deepest->children.push_back(field);
         deepest = field.get();
@@ -321,8 +319,7 @@ TEST(RdfWriter, RefusesTreesNestedBeyondTheDepthLimit) {
     meta.SerializeToString(&rdf, 0);
     EXPECT_TRUE(ParseXml(rdf).wellFormed);
     auto tooDeep = detail::NewNode();
-    tooDeep->nsURI = kXMP_NS_DC;
-    tooDeep->name = "dc:v";
+    tooDeep->name = detail::NodeName(detail::InternedURI(kXMP_NS_DC), "dc:v");
     deepest->children.push_back(tooDeep);
     rdf = "untouched";
     ExpectXmpError([&] { meta.SerializeToString(&rdf, 0); }, kXMPErr_BadSerialize,

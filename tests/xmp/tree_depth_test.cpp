@@ -118,7 +118,7 @@ XmpNode* Chain(XmpNode& top, std::size_t levels) {
     XmpNode* deepest = &top;
     for (std::size_t i = 0; i < levels; ++i) {
         auto next = NewNode();
-        next->name = "dc:s";
+        next->name = detail::NodeName("dc:s");
         next->options = kXMP_PropValueIsStruct;
         deepest->children.push_back(next);
         deepest = next.get();
@@ -134,10 +134,10 @@ TEST(TreeDepth, DestroyingAnyDepthLeavesTheStackAlone) {
     // A part held elsewhere too, as a clone or a copied subtree holds it, with a qualifier
     // chain hanging off it, must outlive the tree it came from, and whole.
     auto shared = NewNode();
-    shared->name = "dc:shared";
+    shared->name = detail::NodeName("dc:shared");
     middle->children.push_back(shared);
     auto qualifier = NewNode();
-    qualifier->name = "dc:q";
+    qualifier->name = detail::NodeName("dc:q");
     shared->qualifiers.push_back(qualifier);
     XmpNode* bottom = Chain(*Chain(*qualifier, 10), kLevels / 2);
     bottom->value = "bottom";

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orvtemporalxmp {
@@ -36,18 +37,77 @@ TEST(XmpNode, InternedURIsAreOneCopyPerText) {
     EXPECT_EQ(assigned.str(), "");
 }
 
-TEST(XmpNode, NamesAreOneCopyPerTextWithTheirLocalPart) {
-    const NodeName a(std::string("xmpDM:") + "startTime");
+TEST(XmpNode, NamesAreOneCopyPerNamespaceAndTextWithTheirLocalPart) {
+    const InternedURI dm("http://ns.example.com/dm/");
+    const InternedURI other("http://ns.example.com/other/");
+    const NodeName a(dm, std::string("xmpDM:") + "startTime");
     NodeName b;
     EXPECT_TRUE(b.empty());
-    b = "xmpDM:startTime";
+    EXPECT_TRUE(b.uri().empty());
+    b = NodeName(dm, "xmpDM:startTime");
     EXPECT_EQ(&a.str(), &b.str());
     EXPECT_TRUE(a == b);
+    EXPECT_EQ(a.uri(), dm);
     EXPECT_EQ(a.local(), "startTime");
-    EXPECT_TRUE(a != NodeName("xmpDM:duration"));
+    EXPECT_TRUE(a != NodeName(dm, "xmpDM:duration"));
     EXPECT_EQ(NodeName("[]").local(), "[]");
     EXPECT_EQ(NodeName("p:").local(), "");
     EXPECT_EQ("'" + a + "'", "'xmpDM:startTime'");
+
+    // One text in other namespaces (or in none) is another name; a string still compares
+    // with the text alone.
+    const NodeName elsewhere(other, "xmpDM:startTime");
+    const NodeName nowhere("xmpDM:startTime");
+    EXPECT_TRUE(a != elsewhere);
+    EXPECT_TRUE(a != nowhere);
+    EXPECT_TRUE(elsewhere != nowhere);
+    EXPECT_EQ(elsewhere.uri(), other);
+    EXPECT_TRUE(nowhere.uri().empty());
+    EXPECT_TRUE(elsewhere == "xmpDM:startTime" && nowhere == "xmpDM:startTime");
+    EXPECT_EQ(elsewhere.local(), "startTime");
+    EXPECT_TRUE(NodeName(other, "xmpDM:startTime") == elsewhere);
+
+    XmpNode node;
+    node.name = elsewhere;
+    EXPECT_EQ(node.nsURI(), other);
+    EXPECT_TRUE(XmpNode().nsURI().empty());
+}
+
+// Threads meeting one text in several namespaces at once each get the one entry of each pair.
+TEST(XmpNode, NamesInternedOnManyThreadsAgree) {
+    constexpr int kThreads = 8;
+    constexpr int kSpaces = 16;
+    std::vector<InternedURI> spaces;
+    for (int i = 0; i < kSpaces; ++i) {
+        spaces.emplace_back("http://ns.example.com/race/" + std::to_string(i) + "/");
+    }
+    std::vector<std::vector<NodeName>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round) {
+                for (int i = 0; i < kSpaces; ++i) {
+                    const int at = (i + t) % kSpaces; // each thread in its own order
+                    seen[t].emplace_back(spaces[at], "race:n" + std::to_string(round));
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 1; t < kThreads; ++t) {
+        ASSERT_EQ(seen[t].size(), seen[0].size());
+        for (std::size_t k = 0; k < seen[0].size(); ++k) {
+            // Thread t met namespace (i + t) where thread 0 met namespace i.
+            const std::size_t round = k / kSpaces;
+            const std::size_t i = k % kSpaces;
+            const NodeName& mine = seen[t][round * kSpaces + i];
+            const NodeName& theirs = seen[0][round * kSpaces + (i + t) % kSpaces];
+            EXPECT_EQ(&mine.str(), &theirs.str());
+            EXPECT_EQ(mine.uri(), spaces[(i + t) % kSpaces]);
+        }
+    }
 }
 
 // Past its bound the table takes no more names, and a new name becomes a counted copy of its
@@ -68,14 +128,18 @@ TEST(XmpNode, NamesPastTheTableBoundAreCopiesThatCompareByText) {
             return 1;
         }
         const std::string text = "late:name" + std::to_string(serial);
-        const NodeName first(text);
-        const NodeName second(text);
+        const InternedURI late("http://ns.example.com/late/");
+        const NodeName first(late, text);
+        const NodeName second(late, text);
         const NodeName copy = first;
         const std::vector<NodeName> many(100, second);
+        // A copy keeps its namespace: the same text in none is another name.
+        const NodeName unspaced(text);
         if (&first.str() == &second.str() || !(first == second) || first != text ||
             &copy.str() != &first.str() || copy.local() != "name" + std::to_string(serial) ||
-            !(NodeName("fill:n0") == NodeName("fill:n0")) || first == NodeName("late:other") ||
-            NodeName::TableBytes() != before) {
+            copy.uri() != late || !unspaced.uri().empty() || first == unspaced ||
+            unspaced != text || !(NodeName("fill:n0") == NodeName("fill:n0")) ||
+            first == NodeName(late, "late:other") || NodeName::TableBytes() != before) {
             return 2;
         }
         return 0;
@@ -104,7 +168,7 @@ TEST(XmpNode, HasLocalNameMatchesTheWholeLocalPart) {
     };
     for (const Case& c : cases) {
         XmpNode node;
-        node.name = c.name;
+        node.name = NodeName(c.name);
         EXPECT_EQ(detail::HasLocalName(node, c.local), c.expected) << c.name << " / " << c.local;
         EXPECT_EQ(detail::HasLocalName(node, c.local), detail::LocalNameOf(node) == c.local);
     }
