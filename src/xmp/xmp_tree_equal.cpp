@@ -10,9 +10,9 @@ namespace orvtemporalxmp::detail {
 namespace {
 
 bool SameNodeItself(const XmpNode& a, const XmpNode& b) {
-    return a.options == b.options && a.nsURI() == b.nsURI() && a.name == b.name &&
-           a.value == b.value && a.children.size() == b.children.size() &&
-           a.qualifiers.size() == b.qualifiers.size();
+    // Equal names have the same namespace too.
+    return a.options == b.options && a.name == b.name && a.value == b.value &&
+           a.children.size() == b.children.size() && a.qualifiers.size() == b.qualifiers.size();
 }
 
 } // namespace
