@@ -32,7 +32,8 @@ std::string WriteTarget(const std::string& path);
 
 // Writes `text` to `path` ("-" or empty: standard output). A file is written whole or not at
 // all: into a temporary file beside it, flushed to disk and renamed over `path` (through a
-// symbolic link, over the file it names) once complete.
+// symbolic link, over the file it names) once complete. A device or a pipe (`/dev/null`, a FIFO)
+// takes the text straight, as standard output does, and stays what it is.
 // `inputs` are the files the command read; naming one of them as the output is refused, so that
 // an input is never overwritten. Failures: FileProblem naming `path`.
 void WriteOutputFile(const std::string& path, const std::string& text,

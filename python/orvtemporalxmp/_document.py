@@ -274,11 +274,18 @@ class Document:
         """Writes the packet to ``path`` as a sidecar, through a temporary file in the same
         folder that is flushed and renamed into place, so a failure leaves any old file whole.
         Through a symbolic link it writes the file the link names, and the link stays; a file
-        replaced keeps its permissions, a new one gets those the umask gives."""
+        replaced keeps its permissions, a new one gets those the umask gives. A device or a
+        pipe takes the packet straight and stays what it is: a file renamed over it would
+        replace it."""
         packet = self.to_packet()
         target = os.path.realpath(path)
         try:
-            mode = stat.S_IMODE(os.stat(target).st_mode)
+            found = os.stat(target).st_mode
+            if not stat.S_ISREG(found) and not stat.S_ISDIR(found):
+                with open(path, "wb") as out:
+                    out.write(packet)
+                return
+            mode = stat.S_IMODE(found)
         except FileNotFoundError:
             mask = os.umask(0)
             os.umask(mask)

@@ -160,3 +160,18 @@ def test_a_write_through_a_link_changes_the_file_it_names_and_keeps_its_mode(tmp
     assert tx.read(real).instance_id == doc.instance_id
     assert stat.S_IMODE(real.stat().st_mode) == 0o640
     assert sorted(os.listdir(tmp_path / "store")) == ["clip.xmp"]
+
+
+def test_a_pipe_named_for_a_write_takes_the_packet_and_stays_a_pipe(tmp_path):
+    pipe = tmp_path / "clip.xmp"
+    os.mkfifo(pipe)
+    # Both ends in this process, so that neither waits; the packet fits the pipe's buffer.
+    end = os.open(pipe, os.O_RDWR | os.O_NONBLOCK)
+    try:
+        doc = tx.new()
+        doc.write(pipe)
+        assert tx.read(os.read(end, 1 << 16)).instance_id == doc.instance_id
+    finally:
+        os.close(end)
+    assert stat.S_ISFIFO(os.stat(pipe).st_mode)
+    assert os.listdir(tmp_path) == ["clip.xmp"]

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace orvtemporalxmp::test {
@@ -89,6 +92,36 @@ TEST(CollectCommand, WritesTheOutputFileWholeAndNeverAnInput) {
     EXPECT_EQ(over.err,
               "temporal-xmp: " + file + ": is an input of this command; it is never overwritten\n");
     EXPECT_EQ(dir.Read("nested.xmp"), kNestedSidecar);
+}
+
+// A temporary file renamed over a pipe or a device would put a regular file in its place (as
+// root, over /dev/null for every program), so those take the output straight.
+TEST(CollectCommand, APipeOrADeviceAsTheOutputTakesItAndStaysWhatItWas) {
+    TempDir dir;
+    const std::string file = dir.Write("nested.xmp", kNestedSidecar);
+    const std::string pipe = dir.Path() + "/out.fifo";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Opened for reading and writing, so that neither end waits for the other; the output is
+    // far smaller than the pipe's buffer.
+    const int end = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(end, 0);
+    const ToolRun run = RunTool({"collect", file, "--format", "srt", "-o", pipe}, dir.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string got(4096, '\0');
+    const ssize_t length = ::read(end, got.data(), got.size());
+    ::close(end);
+    got.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    EXPECT_EQ(got, kNestedSrt);
+    struct stat info {};
+    ASSERT_EQ(::stat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    const ToolRun full =
+        RunTool({"collect", file, "--format", "srt", "-o", "/dev/full"}, dir.Path());
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "temporal-xmp: /dev/full: cannot be written: No space left on device\n");
+    ASSERT_EQ(::stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 TEST(CollectCommand, ReadsStandardInputAndSaysWhereThePacketWasWithVerbose) {

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace orvtemporalxmp::test {
@@ -345,6 +346,21 @@ TEST(WriteCommands, RefusalsAreOneLineAndLeaveEveryFileAsItWas) {
         ExpectOneLine(RunTool(c.arguments, dir.Path()), c.status, c.piece);
         EXPECT_EQ(before, Snapshot(dir));
     }
+}
+
+TEST(WriteCommands, APipeUnderTheSidecarsNameIsRefusedAndStaysAPipe) {
+    if (!ToolAvailable("ffmpeg")) {
+        GTEST_SKIP() << "ffmpeg is needed";
+    }
+    TempDir dir;
+    const std::string media = dir.Write("clip.wav", WavWithPacket(dir, 2000));
+    const std::string pipe = dir.Path() + "/clip.xmp";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ExpectOneLine(RunTool({"strip", media, "--force"}, dir.Path()), 1,
+                  "clip.xmp: is not a regular file; it was not replaced");
+    struct stat info {};
+    ASSERT_EQ(::stat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 } // namespace
