@@ -71,14 +71,14 @@ private:
     std::int64_t m_total = 0;
 };
 
-// With ORVTEMPORALXMP_DOCUMENT_BENCH_COLD set, each timed step starts with caches that hold
-// none of its data: at 5,000 markers a step's data fits in the last-level cache and stays there
-// from one iteration to the next, since the heap hands the same blocks back, while at 50,000
-// and more it cannot. Cold, the growth per 10x shows the work itself rather than that
-// difference; warm, the small sizes show what a host that works on one document again and
-// again sees.
+// Each timed step starts with caches that hold none of its data, unless
+// ORVTEMPORALXMP_DOCUMENT_BENCH_WARM is set. At 5,000 markers a step's data fits in the
+// last-level cache and stays there from one iteration to the next, since the heap hands the same
+// blocks back, while at 50,000 and more it cannot: warm, the growth per 10x measures that
+// difference rather than the work, so the growth is measured cold. Warm, the small sizes show
+// what a host that works on one document again and again sees.
 bool ColdSteps() {
-    static const bool cold = std::getenv("ORVTEMPORALXMP_DOCUMENT_BENCH_COLD") != nullptr;
+    static const bool cold = std::getenv("ORVTEMPORALXMP_DOCUMENT_BENCH_WARM") == nullptr;
     return cold;
 }
 
