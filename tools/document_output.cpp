@@ -63,12 +63,9 @@ void SyncFolder(const std::string& path) {
 // file whole. `expected` is the file as the command found it: when it did not exist, the name is
 // taken only if it is still free; when it did, the file is replaced only if it is still that file,
 // unchanged.
-// A document is a regular file: a device or a pipe found under the name is refused, never
-// replaced by one.
+// A document is a regular file: a device or a pipe still found under the name is refused,
+// never replaced by one.
 void WriteDurably(const std::string& path, const std::string& bytes, const FileStamp& expected) {
-    if (expected.exists && !S_ISREG(expected.mode)) {
-        throw FileProblem(path, "is not a regular file; it was not replaced");
-    }
     const std::string target = WriteTarget(path);
     std::string temporary = target + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
@@ -98,6 +95,9 @@ void WriteDurably(const std::string& path, const std::string& bytes, const FileS
                                         ? "changed on disk while the command ran; it was not "
                                           "overwritten"
                                         : "appeared while the command ran; it was not overwritten");
+        }
+        if (expected.exists && !S_ISREG(expected.mode)) {
+            throw FileProblem(path, "is not a regular file; it was not replaced");
         }
         if (!expected.exists) {
             // link() takes the name only while it is free, where rename() would replace.
