@@ -155,8 +155,8 @@ struct ORVTEMPORALXMP_HIDDEN XMPTemporalMetadataCollector::Walk {
     std::unordered_set<std::string_view> pathInstanceIDs;
     std::vector<PendingIngredients> pending;
     std::set<std::string> visitedParts;
-    // The track being read for a document that does not keep its tracks (yet).
-    detail::WalkedTrack scratchTrack;
+    // The fields of the track being read for a document that does not keep its tracks (yet).
+    detail::WalkedTrackFields scratchTrack;
     std::string scratch;
     std::size_t nestedPasses = 0;
 };
@@ -172,33 +172,34 @@ struct TrackContext {
     const std::vector<detail::CollectorStep>* path;
 };
 
-// Every track of `document`, each marker placed through the context's pass.
+// Every track of `document`, each marker placed through the context's pass and filed as its
+// record comes.
 void CollectTracks(WalkedDocument& document, const TrackContext& context,
-                   detail::WalkedTrack* scratchTrack, std::string* scratch,
+                   detail::WalkedTrackFields* scratchTrack, std::string* scratch,
                    XMPTemporalMetadataInfoCollection* collection) {
+    // The records point into the metadata, which stays unchanged while the walk runs.
+    auto file = [&context, scratch, collection](const detail::WalkedTrackFields& track,
+                                                const detail::DMO_MarkerInfo& record,
+                                                const detail::RecordTimes& times) {
+        const detail::MarkerPlacement placement = detail::PlaceMarker(
+            *context.pass, *context.spans, times.start, times.duration, context.normalizeReversed);
+        if (!placement.reported) {
+            return;
+        }
+        const detail::ReportedTrack reported{*context.instanceID, track.name, track.type};
+        const auto report =
+            detail::FileMarkerReport(collection, record, times, placement, reported, scratch);
+        if (context.observer != nullptr) {
+            context.observer->OnReport(report, detail::CollectorReportContext{
+                                                   *context.path, track.name.c_str(),
+                                                   track.type.c_str(), times.start, times.duration,
+                                                   placement.start, placement.duration});
+        }
+    };
+    const detail::TakeTrackRecord take(file);
     const int trackCount = document.StartTrackPass();
     for (int trackNumber = 1; trackNumber <= trackCount; ++trackNumber) {
-        detail::WalkedTrack& track = document.Track(trackNumber, *scratchTrack);
-        // The records point into the metadata, which stays unchanged while the walk runs.
-        const detail::ReportedTrack reported{*context.instanceID, track.name, track.type};
-        for (std::size_t index = 0; index < track.records.size(); ++index) {
-            const detail::DMO_MarkerInfo& record = track.records[index];
-            const detail::RecordTimes& times = track.Times(index);
-            const detail::MarkerPlacement placement =
-                detail::PlaceMarker(*context.pass, *context.spans, times.start, times.duration,
-                                    context.normalizeReversed);
-            if (!placement.reported) {
-                continue;
-            }
-            const auto report =
-                detail::FileMarkerReport(collection, record, times, placement, reported, scratch);
-            if (context.observer != nullptr) {
-                context.observer->OnReport(
-                    report, detail::CollectorReportContext{
-                                *context.path, track.name.c_str(), track.type.c_str(), times.start,
-                                times.duration, placement.start, placement.duration});
-            }
-        }
+        document.PassTrack(trackNumber, *scratchTrack, take);
     }
 }
 

@@ -9,13 +9,6 @@
 
 namespace orvtemporalxmp::detail {
 
-const RecordTimes& WalkedTrack::Times(std::size_t record) {
-    while (m_times.size() <= record) {
-        m_times.push_back(ReadRecordTimes(records[m_times.size()], rateNumerator, rateDenominator));
-    }
-    return m_times[record];
-}
-
 WalkedDocument::WalkedDocument(const SXMPMeta& meta, int pantryItem, bool keep)
     : m_meta(meta), m_keep(keep) {
     if (pantryItem != 0) {
@@ -103,8 +96,7 @@ int WalkedDocument::StartTrackPass() {
             SXMPUtils::MakeStructFieldPath(kXMP_NS_XMP_MM, m_pantryPath.c_str(), kXMP_NS_DM,
                                            "Tracks", &m_tracksPath);
         }
-        m_trackCount =
-            m_meta.CountArrayItems(IsTop() ? kXMP_NS_DM : kXMP_NS_XMP_MM, m_tracksPath.c_str());
+        m_trackCount = m_meta.CountArrayItems(TracksNamespace(), m_tracksPath.c_str());
     }
     if (m_keep && !m_tracksKept && ++m_trackPasses == 2) {
         // Reserved whole, so that a track's texts, which the reports' observer is handed,
@@ -115,20 +107,40 @@ int WalkedDocument::StartTrackPass() {
     return *m_trackCount;
 }
 
-WalkedTrack& WalkedDocument::Track(int track, WalkedTrack& scratch) {
+void WalkedDocument::PassTrack(int track, WalkedTrackFields& scratch, const TakeTrackRecord& take) {
     if (!m_tracksKept) {
-        ReadTrack(track, &scratch);
-        return scratch;
+        const std::string markersPath = ReadTrackFields(track, &scratch);
+        // The answer only tells whether the array exists; a missing one hands on no records.
+        ReadMarkerArrayWindows(
+            m_meta, TracksNamespace(), markersPath.c_str(),
+            [&scratch, &take](const DMO_MarkerInfo& record) {
+                take(scratch, record,
+                     ReadRecordTimes(record, scratch.rateNumerator, scratch.rateDenominator));
+            });
+        return;
     }
     while (static_cast<int>(m_tracks.size()) < track) {
-        m_tracks.emplace_back();
-        ReadTrack(static_cast<int>(m_tracks.size()), &m_tracks.back());
+        KeptTrack& kept = m_tracks.emplace_back();
+        const std::string markersPath =
+            ReadTrackFields(static_cast<int>(m_tracks.size()), &kept.fields);
+        ReadMarkerArray(&m_meta, TracksNamespace(), markersPath.c_str(), &kept.records);
     }
-    return m_tracks[static_cast<std::size_t>(track) - 1];
+    KeptTrack& kept = m_tracks[static_cast<std::size_t>(track) - 1];
+    for (std::size_t record = 0; record < kept.records.size(); ++record) {
+        if (kept.times.size() == record) {
+            kept.times.push_back(ReadRecordTimes(kept.records[record], kept.fields.rateNumerator,
+                                                 kept.fields.rateDenominator));
+        }
+        take(kept.fields, kept.records[record], kept.times[record]);
+    }
 }
 
-void WalkedDocument::ReadTrack(int track, WalkedTrack* into) const {
-    const char* ns = IsTop() ? kXMP_NS_DM : kXMP_NS_XMP_MM;
+const char* WalkedDocument::TracksNamespace() const {
+    return IsTop() ? kXMP_NS_DM : kXMP_NS_XMP_MM;
+}
+
+std::string WalkedDocument::ReadTrackFields(int track, WalkedTrackFields* into) const {
+    const char* ns = TracksNamespace();
     std::string trackPath;
     SXMPUtils::MakeArrayItemPath(ns, m_tracksPath.c_str(), track, &trackPath);
     into->name = StructFieldText(m_meta, ns, trackPath, kXMP_NS_DM, "trackName");
@@ -140,15 +152,9 @@ void WalkedDocument::ReadTrack(int track, WalkedTrack* into) const {
         XMPDocOpsTemporal::ParseExternalFrameRateString(frameRate.c_str(), &into->rateNumerator,
                                                         &into->rateDenominator);
     }
-    into->m_times.clear();
     std::string markersPath;
     SXMPUtils::MakeStructFieldPath(ns, trackPath.c_str(), kXMP_NS_DM, "markers", &markersPath);
-    // The records of the track read before go first: the new ones come in a block of their
-    // own, which can then take the same memory rather than fresh pages (a large track's
-    // records are megabytes).
-    std::vector<DMO_MarkerInfo>().swap(into->records);
-    // The answer only tells whether the array exists; a missing one leaves no records.
-    ReadMarkerArray(&m_meta, ns, markersPath.c_str(), &into->records);
+    return markersPath;
 }
 
 } // namespace orvtemporalxmp::detail

@@ -13,12 +13,14 @@
 // before it that are not read yet.
 //
 // A document that is not kept (the top document, entered once) holds one ingredient and one
-// track at a time, so a long track of its own is not held twice in memory. A kept document
-// keeps its tracks only from its second pass through them on: most sources of an edit are
-// placed once, and keeping a record per marker of each to the end of the walk raised the peak
-// memory of collecting a flat edit of 10,000 sources by a sixth for nothing. A source entered
-// many times so reads its tracks twice; its ingredients, a few short texts each, are kept from
-// the first pass.
+// track's fields at a time, and reads the track's markers a window at a time, each record
+// placed as it comes: a long track of its own is never held whole beside its reports (at
+// 170,000 markers the records and their times took 26 MB at the peak of collecting). A kept
+// document keeps its tracks only from its second pass through them on, and reads them so
+// until then: most sources of an edit are placed once, and keeping a record per marker of
+// each to the end of the walk raised the peak memory of collecting a flat edit of 10,000
+// sources by a sixth for nothing. A source entered many times so reads its tracks twice; its
+// ingredients, a few short texts each, are kept from the first pass.
 //
 // The marker records point into `meta`, which must outlive the document and stay unchanged.
 #ifndef ORVTEMPORALXMP_COLLECTOR_WALKED_DOCUMENT_H
@@ -54,21 +56,39 @@ struct WalkedIngredient {
     std::optional<std::string> filePath;
 };
 
-// One item of the document's xmpDM:Tracks with its markers.
-struct WalkedTrack {
+// What one item of the document's xmpDM:Tracks holds besides its markers; texts as stored,
+// "" when missing.
+struct WalkedTrackFields {
     std::string name;
     std::string type;
     std::int64_t rateNumerator = 1;
     std::int64_t rateDenominator = 1;
-    std::vector<DMO_MarkerInfo> records;
+};
 
-    // The times of record `record` (from 0) at the track's rate; each record's are worked out
-    // when first asked for, in record order.
-    const RecordTimes& Times(std::size_t record);
+// Takes one marker record of a track, with its times at the track's rate, during a pass
+// through the track. The record's texts point into the metadata; the record and the track's
+// fields are valid only during the call for a track that is not kept.
+//
+// Borrows the callable it is made from, which must outlive it, where a std::function would
+// copy it, onto the heap once it holds more than two pointers, on every pass through a
+// document's tracks: a walk through reused sources makes hundreds of thousands of passes.
+class TakeTrackRecord {
+public:
+    template <typename Take>
+    explicit TakeTrackRecord(Take& take)
+        : m_take(&take), m_call([](void* borrowed, const WalkedTrackFields& track,
+                                   const DMO_MarkerInfo& record, const RecordTimes& times) {
+              (*static_cast<Take*>(borrowed))(track, record, times);
+          }) {}
+
+    void operator()(const WalkedTrackFields& track, const DMO_MarkerInfo& record,
+                    const RecordTimes& times) const {
+        m_call(m_take, track, record, times);
+    }
 
 private:
-    friend class WalkedDocument;
-    std::vector<RecordTimes> m_times;
+    void* m_take;
+    void (*m_call)(void*, const WalkedTrackFields&, const DMO_MarkerInfo&, const RecordTimes&);
 };
 
 class WalkedDocument {
@@ -100,15 +120,26 @@ public:
     // when there is none.
     int StartTrackPass();
 
-    // Track `track` (from 1, at most the count above). While the tracks are not kept it is
-    // read into `scratch`, which the walk shares among all documents, so that a document
-    // entered once holds no records once its pass is over; else the answer is the kept
-    // track, valid as long as the document.
-    WalkedTrack& Track(int track, WalkedTrack& scratch);
+    // Goes through track `track` (from 1, at most the count above): reads its fields, then
+    // hands each of its records with its times to `take`, in record order. While the tracks
+    // are not kept, the fields go into `scratch`, which the walk shares among all documents,
+    // and the records are read a window at a time, each record's times worked out as it
+    // comes, so that no track's records are ever held whole; else the track is read whole
+    // once and kept, and its times are worked out the first time they are handed on.
+    void PassTrack(int track, WalkedTrackFields& scratch, const TakeTrackRecord& take);
 
 private:
+    // A kept track: its records, and the times of records 0..times.size()-1 so far.
+    struct KeptTrack {
+        WalkedTrackFields fields;
+        std::vector<DMO_MarkerInfo> records;
+        std::vector<RecordTimes> times;
+    };
+
     void ReadIngredient(int ingredient, WalkedIngredient* into) const;
-    void ReadTrack(int track, WalkedTrack* into) const;
+    // Reads the fields of track `track` into `into` and answers the path of its markers.
+    std::string ReadTrackFields(int track, WalkedTrackFields* into) const;
+    const char* TracksNamespace() const;
 
     const SXMPMeta& m_meta;
     // "" for the top document.
@@ -125,7 +156,7 @@ private:
     int m_trackPasses = 0;
     bool m_tracksKept = false;
     // Tracks 1..size() so far, once they are kept.
-    std::vector<WalkedTrack> m_tracks;
+    std::vector<KeptTrack> m_tracks;
 };
 
 } // namespace orvtemporalxmp::detail

@@ -132,7 +132,10 @@ bool ReadMarkerArrayWindows(const SXMPMeta& meta, const char* ns, const char* ar
     constexpr std::size_t kWindow = 512;
     std::vector<DMO_MarkerInfo> window;
     for (std::size_t start = 0; start < items; start += kWindow) {
-        window.assign(std::min(kWindow, items - start), DMO_MarkerInfo{});
+        // Made anew rather than assigned a blank record: copying one into each place costs
+        // twice the instructions of building it there.
+        window.clear();
+        window.resize(std::min(kWindow, items - start));
         std::size_t filled = window.size();
         if (!BulkReadMarkers(meta, ns, arrayPath, start, &filled, window.data(),
                              AppendCuePointEntries)) {
