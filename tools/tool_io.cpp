@@ -123,6 +123,23 @@ private:
     std::size_t m_started = 0; // where the stretch not yet handed to the disk begins
 };
 
+// A device, a pipe or a socket named as the output takes the pieces as they come, as standard
+// output does: a temporary file renamed over it would replace the device node or the pipe with a
+// regular file (and, run as root, take /dev/null away from every other program).
+void WriteToStream(const std::string& path,
+                   const std::function<void(const OutputPieces&)>& produce) {
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        throw FileProblem(path, "cannot be opened for writing: " + ErrnoText(errno));
+    }
+    const int out = fd.get();
+    produce(
+        [out, &path](const char* data, std::size_t length) { WriteAll(out, data, length, path); });
+    if (::close(fd.release()) != 0) {
+        throw FileProblem(path, "cannot be written: " + ErrnoText(errno));
+    }
+}
+
 } // namespace
 
 std::size_t RegularFileSize(const std::string& path) {
@@ -187,27 +204,6 @@ std::string WriteTarget(const std::string& path) {
     }
     throw FileProblem(path, "is a chain of more than 40 symbolic links");
 }
-
-namespace {
-
-// A device, a pipe or a socket named as the output takes the pieces as they come, as standard
-// output does: a temporary file renamed over it would replace the device node or the pipe with a
-// regular file (and, run as root, take /dev/null away from every other program).
-void WriteToStream(const std::string& path,
-                   const std::function<void(const OutputPieces&)>& produce) {
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        throw FileProblem(path, "cannot be opened for writing: " + ErrnoText(errno));
-    }
-    const int out = fd.get();
-    produce(
-        [out, &path](const char* data, std::size_t length) { WriteAll(out, data, length, path); });
-    if (::close(fd.release()) != 0) {
-        throw FileProblem(path, "cannot be written: " + ErrnoText(errno));
-    }
-}
-
-} // namespace
 
 void WriteOutputFile(const std::string& path, const std::string& text,
                      const std::vector<std::string>& inputs) {

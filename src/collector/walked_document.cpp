@@ -124,13 +124,14 @@ void WalkedDocument::PassTrack(int track, WalkedTrackFields& scratch, const Take
         const std::string markersPath =
             ReadTrackFields(static_cast<int>(m_tracks.size()), &kept.fields);
         ReadMarkerArray(&m_meta, TracksNamespace(), markersPath.c_str(), &kept.records);
-    }
-    KeptTrack& kept = m_tracks[static_cast<std::size_t>(track) - 1];
-    for (std::size_t record = 0; record < kept.records.size(); ++record) {
-        if (kept.times.size() == record) {
-            kept.times.push_back(ReadRecordTimes(kept.records[record], kept.fields.rateNumerator,
-                                                 kept.fields.rateDenominator));
+        kept.times.reserve(kept.records.size());
+        for (const DMO_MarkerInfo& record : kept.records) {
+            kept.times.push_back(
+                ReadRecordTimes(record, kept.fields.rateNumerator, kept.fields.rateDenominator));
         }
+    }
+    const KeptTrack& kept = m_tracks[static_cast<std::size_t>(track) - 1];
+    for (std::size_t record = 0; record < kept.records.size(); ++record) {
         take(kept.fields, kept.records[record], kept.times[record]);
     }
 }

@@ -125,11 +125,11 @@ public:
     // are not kept, the fields go into `scratch`, which the walk shares among all documents,
     // and the records are read a window at a time, each record's times worked out as it
     // comes, so that no track's records are ever held whole; else the track is read whole
-    // once and kept, and its times are worked out the first time they are handed on.
+    // once and kept, with the times of its records.
     void PassTrack(int track, WalkedTrackFields& scratch, const TakeTrackRecord& take);
 
 private:
-    // A kept track: its records, and the times of records 0..times.size()-1 so far.
+    // A kept track: its records, and each record's times at the track's rate.
     struct KeptTrack {
         WalkedTrackFields fields;
         std::vector<DMO_MarkerInfo> records;
